@@ -1,0 +1,25 @@
+# add_plugin(NAME SOURCES...): one plug-in library, named exactly NAME, exporting `process` only
+# and needing nothing at run time but the C library.
+set(PLUGIN_VERSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/process.map)
+
+function(add_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  target_link_libraries(${name} PRIVATE process_interface)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LINKER_LANGUAGE C
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${name} PRIVATE
+      -Wall -Wextra -Wpedantic -Werror=return-type
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables>)
+  endif()
+  if(NOT WIN32)
+    target_link_options(${name} PRIVATE
+      -Wl,--version-script=${PLUGIN_VERSION_SCRIPT} -Wl,--no-undefined -Wl,--as-needed)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PLUGIN_VERSION_SCRIPT})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PLUGIN_TARGETS ${name})
+endfunction()
