@@ -1,6 +1,8 @@
 # add_plugin(NAME SOURCES...): one plug-in library, named exactly NAME, exporting `process` only
 # and needing nothing at run time but the C library.
 set(PLUGIN_VERSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/process.map)
+set(PLUGIN_MODULE_DEFINITION ${CMAKE_CURRENT_LIST_DIR}/process.def)
+set(PLUGIN_DLL_ENTRY ${CMAKE_CURRENT_LIST_DIR}/../interface/dll_entry.c)
 
 function(add_plugin name)
   add_library(${name} MODULE ${ARGN})
@@ -16,7 +18,14 @@ function(add_plugin name)
       -Wall -Wextra -Wpedantic -Werror=return-type
       $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables>)
   endif()
-  if(NOT WIN32)
+  if(WIN32)
+    # `process` by name with ordinal 1 and nothing else; no C runtime start-up code of its own,
+    # and the stream functions from the msvcrt.dll that the host shares.
+    target_sources(${name} PRIVATE ${PLUGIN_MODULE_DEFINITION} ${PLUGIN_DLL_ENTRY})
+    target_link_options(${name} PRIVATE
+      -nostdlib -Wl,--entry,_plugin_dll_entry@12 -Wl,--no-undefined -static-libgcc)
+    target_link_libraries(${name} PRIVATE msvcrt gcc)
+  else()
     target_link_options(${name} PRIVATE
       -Wl,--version-script=${PLUGIN_VERSION_SCRIPT} -Wl,--no-undefined -Wl,--as-needed)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PLUGIN_VERSION_SCRIPT})

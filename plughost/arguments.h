@@ -1,0 +1,38 @@
+// The words after a command: options (--name VALUE, --name=VALUE, -o VALUE) and positionals.
+#ifndef ARGUMENTS_H
+#define ARGUMENTS_H
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class arguments {
+public:
+    // `valued` names the options that take a value; any other word starting with - is an error.
+    arguments(const std::string &command, const std::vector<std::string> &words, const std::set<std::string> &valued,
+              const std::set<std::string> &flags = {});
+
+    bool help() const { return help_; }
+    bool flag(const std::string &name) const { return flags_.count(name) != 0; }
+    std::optional<std::string> value(const std::string &name) const;
+    std::string required(const std::string &name) const;
+    const std::vector<std::string> &positional() const { return positional_; }
+    // Exactly `count` positionals, named in `what` for the error.
+    void expect_positional(std::size_t count, const std::string &what) const;
+
+    // A whole-number option within [minimum, maximum], or `fallback` when absent.
+    std::int64_t integer(const std::string &name, std::int64_t minimum, std::int64_t maximum,
+                         std::optional<std::int64_t> fallback = std::nullopt) const;
+
+private:
+    std::string command_;
+    bool help_ = false;
+    std::map<std::string, std::string> values_;
+    std::set<std::string> flags_;
+    std::vector<std::string> positional_;
+};
+
+#endif

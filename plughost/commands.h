@@ -1,0 +1,10 @@
+// The commands of plughost; each takes the words after its name and returns the exit status.
+#ifndef COMMANDS_H
+#define COMMANDS_H
+
+#include <string>
+#include <vector>
+
+int run_list(const std::vector<std::string> &words);
+
+#endif

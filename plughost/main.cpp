@@ -1,0 +1,59 @@
+// plughost: a command-line host for the palette and picture plug-ins.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "failure.h"
+
+namespace {
+
+struct command {
+    const char *name;
+    int (*run)(const std::vector<std::string> &words);
+    const char *summary;
+};
+
+const command commands[] = {
+    {"list", run_list, "list the plug-ins with kind, entry size and description"},
+};
+
+int usage(std::ostream &out) {
+    out << "usage: plughost COMMAND [OPTIONS]   (plughost COMMAND --help for each)\n";
+    for (const command &each : commands) {
+        out << "  " << each.name << std::string(10 - std::string(each.name).size(), ' ') << each.summary << '\n';
+    }
+    return exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.empty()) {
+        return usage(std::cerr);
+    }
+    if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+        usage(std::cout);
+        return 0;
+    }
+    for (const command &each : commands) {
+        if (words[0] == each.name) {
+            try {
+                const int status = each.run({words.begin() + 1, words.end()});
+                if (std::fflush(stdout) != 0) {
+                    std::cerr << "plughost: standard output: cannot be written\n";
+                    return exit_failure;
+                }
+                return status;
+            } catch (const failure &stop) {
+                std::fflush(stdout);
+                std::cerr << "plughost: " << stop.message << '\n';
+                return stop.status;
+            }
+        }
+    }
+    std::cerr << "plughost: unknown command " << words[0] << '\n';
+    return usage(std::cerr);
+}

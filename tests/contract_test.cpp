@@ -1,0 +1,142 @@
+// What every plug-in answers alike: the description, unanswered codes, the error flag,
+// the host's own bytes, loading and unloading.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "loaded_plugin.h"
+#include "plugin_cases.h"
+#include "record_image.h"
+#include "test_streams.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace at = record_layout;
+
+class every_plugin : public testing::TestWithParam<plugin_case> {
+protected:
+    loaded_plugin plugin{GetParam().name};
+};
+
+TEST_P(every_plugin, describe_writes_text_and_one_terminator_over_what_was_there) {
+    ASSERT_TRUE(plugin.ready());
+    record_image record;
+    record.set(at::command, 0);
+    record.set(at::error, 1);
+    const auto before = record.bytes();
+
+    plugin.call(record);
+
+    const std::size_t length = std::strlen(GetParam().description);
+    EXPECT_EQ(record.text(at::description), GetParam().description);
+    EXPECT_EQ(record.bytes()[at::description.offset + length], 0);
+    EXPECT_EQ(record.get(at::error), 0);
+    EXPECT_TRUE(record.unchanged_except(before, {{"text", at::description.offset, length + 1}, at::error}));
+}
+
+TEST_P(every_plugin, describe_replaces_the_start_of_a_longer_text) {
+    ASSERT_TRUE(plugin.ready());
+    record_image record;
+    record.set(at::command, 0);
+    char longer[at::description.width];
+    std::memset(longer, 'Q', sizeof longer - 1);
+    longer[sizeof longer - 1] = '\0';
+    auto *field = static_cast<unsigned char *>(record.address()) + at::description.offset;
+    std::memcpy(field, longer, sizeof longer);
+
+    plugin.call(record);
+
+    const std::size_t length = std::strlen(GetParam().description);
+    EXPECT_EQ(record.text(at::description), GetParam().description);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(field) + length + 1), std::string(sizeof longer - length - 2, 'Q'));
+}
+
+TEST_P(every_plugin, codes_it_does_not_answer_change_nothing_but_error) {
+    ASSERT_TRUE(plugin.ready());
+    const bool palette = GetParam().kind == plugin_kind::palette;
+    // The other kind's codes, codes whose low byte is an answered code, and negative codes.
+    const std::int32_t codes[] = {palette ? 3 : 1, palette ? 4 : 2, 5, 256, 258, 0x10000004, -1, INT_MIN, INT_MAX};
+    for (const std::int32_t code : codes) {
+        SCOPED_TRACE(testing::Message() << "command " << code);
+        record_image record;
+        record.set(at::command, code);
+        record.set(at::error, 1);
+        const auto before = record.bytes();
+
+        plugin.call(record);
+
+        EXPECT_EQ(record.get(at::error), 0);
+        EXPECT_TRUE(record.unchanged_except(before, {at::error}));
+    }
+}
+
+TEST_P(every_plugin, next_call_clears_the_error_of_a_failed_write) {
+    ASSERT_TRUE(plugin.ready());
+    const bool palette = GetParam().kind == plugin_kind::palette;
+    const unsigned char source[4] = {1, 2, 3, 4};
+    const std::int32_t follow_ups[] = {0, palette ? 1 : 3, palette ? 3 : 1, 5, -1};
+    for (const std::int32_t follow_up : follow_ups) {
+        SCOPED_TRACE(testing::Message() << "then command " << follow_up);
+        failing_stream full;
+        record_image record;
+        record.set(at::command, palette ? 2 : 4);
+        record.set_pointer(at::data, source);
+        record.set_pointer(at::output, full.stream());
+        record.set(at::entry_count, 1);
+        record.set(at::rows, 1);
+        record.set(at::planes, 1);
+        record.set(at::line_bytes, 1);
+        record.set(at::line_gap, 0);
+        plugin.call(record);
+        ASSERT_EQ(record.get(at::error), 1);
+
+        record.set(at::command, follow_up);
+        plugin.call(record);
+        EXPECT_EQ(record.get(at::error), 0);
+    }
+}
+
+TEST_P(every_plugin, a_null_record_is_left_alone) {
+    ASSERT_TRUE(plugin.ready());
+    plugin.call_with_null();
+}
+
+TEST_P(every_plugin, loads_and_unloads_successfully) {
+    plugin_library library(default_plugin_directory() + "/" + plugin_file_name(GetParam().name));
+    ASSERT_TRUE(library.loaded()) << library.failure();
+    EXPECT_TRUE(library.unload());
+}
+
+#ifndef _WIN32
+TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
+    char path[] = "/tmp/plugin-load-XXXXXX";
+    const int captured = mkstemp(path);
+    ASSERT_GE(captured, 0);
+    unlink(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(captured, STDOUT_FILENO);
+        dup2(captured, STDERR_FILENO);
+        plugin_library library(default_plugin_directory() + "/" + plugin_file_name(GetParam().name));
+        _exit(library.loaded() && library.unload() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(lseek(captured, 0, SEEK_END), 0) << "loading or unloading printed something";
+    close(captured);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(plugins, every_plugin, testing::ValuesIn(all_plugins),
+                         [](const auto &info) { return case_name(info.param); });
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Streams for the plug-ins to write to: one that keeps everything, and ones that fall short.
+#ifndef TEST_STREAMS_H
+#define TEST_STREAMS_H
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+// A temporary file stream whose contents can be read back at any time.
+class captured_stream {
+public:
+    captured_stream();
+    ~captured_stream();
+    captured_stream(const captured_stream &) = delete;
+    captured_stream &operator=(const captured_stream &) = delete;
+
+    FILE *stream() const { return stream_; }
+    std::vector<unsigned char> contents() const;
+
+private:
+    FILE *stream_;
+};
+
+// An unbuffered stream on which every write fails and writes nothing.
+class failing_stream {
+public:
+    failing_stream();
+    ~failing_stream();
+    failing_stream(const failing_stream &) = delete;
+    failing_stream &operator=(const failing_stream &) = delete;
+
+    FILE *stream() const { return stream_; }
+
+private:
+    FILE *stream_;
+};
+
+#ifndef _WIN32
+#define TEST_STREAMS_HAVE_SIZE_LIMIT 1
+// An unbuffered file that takes `limit` bytes and then no more: a write that crosses the limit
+// gets only the bytes below it through, and reports how many. The limit is the process's file
+// size limit, so no other regular file may be written while one of these exists.
+class size_limited_stream {
+public:
+    explicit size_limited_stream(std::size_t limit);
+    ~size_limited_stream();
+    size_limited_stream(const size_limited_stream &) = delete;
+    size_limited_stream &operator=(const size_limited_stream &) = delete;
+
+    FILE *stream() const { return stream_; }
+    std::vector<unsigned char> contents() const;
+
+private:
+    FILE *stream_;
+    unsigned long long previous_soft_limit_;
+    void (*previous_handler_)(int);
+};
+#endif
+
+#endif
