@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes sure the tools that the builds and tests need are on this machine. As root on Debian
+# it installs what is missing; elsewhere it names the missing packages and the command that
+# installs them, and fails.
+#   requirements.sh main    what the main job needs
+#   requirements.sh test    what every test needs
+set -euo pipefail
+need=$1
+
+packages=(cmake ninja-build g++ libgtest-dev libpng-dev)
+if [ "$need" = test ]; then
+  packages+=(g++-multilib g++-mingw-w64-i686 wine wine32:i386 binutils-mingw-w64-i686 clang libclang-rt-14-dev valgrind libbenchmark-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+needs_i386=0
+for package in "${missing[@]}"; do
+  case $package in *:i386) needs_i386=1 ;; esac
+done
+install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+[ $needs_i386 = 1 ] && install="dpkg --add-architecture i386 && $install"
+
+if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
+  echo "missing packages: ${missing[*]}" >&2
+  echo "install them with: sudo sh -c '$install'" >&2
+  exit 1
+fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+sh -c "$install" >/tmp/plugins-apt.log 2>&1 || { tail -n 20 /tmp/plugins-apt.log >&2; echo "package installation failed (log: /tmp/plugins-apt.log)" >&2; exit 1; }

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of the build tree's own, so that nothing
+# touches the user's ~/.wine, and keeps Wine's own messages out of the program's output.
+set -eu
+build=${WINE_BUILD_DIR:-$(pwd)}
+export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$build/wine-prefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver --wait >/dev/null 2>&1 || true
+fi
+exec wine "$@"
