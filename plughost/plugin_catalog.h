@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "known_plugins.h"
 #include "plugin_library.h"
-
-enum class plugin_kind { palette, picture };
 
 // The kind a library name claims by its prefix, if any.
 std::optional<plugin_kind> kind_by_name(std::string_view name);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "loaded_plugin.h"
-#include "plugin_cases.h"
+#include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 namespace at = record_layout;
 
-class every_plugin : public testing::TestWithParam<plugin_case> {
+class every_plugin : public testing::TestWithParam<known_plugin> {
 protected:
     loaded_plugin plugin{GetParam().name};
 };
@@ -136,7 +136,7 @@ TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(plugins, every_plugin, testing::ValuesIn(all_plugins),
-                         [](const auto &info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(plugins, every_plugin, testing::ValuesIn(known_plugins),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include "guarded_bytes.h"
 #include "loaded_plugin.h"
-#include "palette_reference.h"
-#include "plugin_cases.h"
+#include "known_plugins.h"
+#include "test_data.h"
+#include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
 #include "write_probe.h"
@@ -27,7 +28,7 @@ void prepare_write(record_image &record, const void *data, std::int32_t count, F
     record.set(at::error, 1);
 }
 
-class palette_plugin : public testing::TestWithParam<plugin_case> {
+class palette_plugin : public testing::TestWithParam<known_plugin> {
 protected:
     loaded_plugin plugin{GetParam().name};
     const std::size_t entry_size = static_cast<std::size_t>(GetParam().entry_size);
@@ -68,7 +69,7 @@ TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_it
     write_probe probe(out.stream());
 #endif
     EXPECT_EQ(write(guarded.data(), 256, out.stream()), 0);
-    EXPECT_EQ(out.contents(), reference_triplets(GetParam().name, source.data(), 256));
+    EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256));
 #ifdef HAVE_WRITE_PROBE
     ASSERT_EQ(probe.writes().size(), 1u);
     EXPECT_EQ(probe.writes()[0].element_size, 1u);
@@ -99,8 +100,8 @@ TEST_P(palette_plugin, successive_writes_follow_each_other_and_leave_nothing_beh
     EXPECT_EQ(write(first.data(), 256, out.stream()), 0);
     EXPECT_EQ(write(second.data(), 3, out.stream()), 0);
 
-    bytes expected = reference_triplets(GetParam().name, first.data(), 256);
-    const bytes tail = reference_triplets(GetParam().name, second.data(), 3);
+    bytes expected = reference_triplets(GetParam(), first.data(), 256);
+    const bytes tail = reference_triplets(GetParam(), second.data(), 3);
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(out.contents(), expected);
 }
@@ -115,7 +116,7 @@ TEST_P(palette_plugin, steps_by_its_own_entry_size_whatever_entry_size_holds) {
         record.set(at::entry_size, preset);
         plugin.call(record);
         EXPECT_EQ(record.get(at::error), 0);
-        EXPECT_EQ(out.contents(), reference_triplets(GetParam().name, source.data(), 10)) << "entry_size " << preset;
+        EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 10)) << "entry_size " << preset;
     }
 }
 
@@ -134,7 +135,7 @@ TEST_P(palette_plugin, a_stream_that_takes_nothing_is_a_short_write) {
 TEST_P(palette_plugin, a_partial_write_is_reported_and_what_got_through_stays) {
     ASSERT_TRUE(plugin.ready());
     const bytes source = spread_bytes(256 * entry_size);
-    const bytes expected = reference_triplets(GetParam().name, source.data(), 256);
+    const bytes expected = reference_triplets(GetParam(), source.data(), 256);
     bytes got;
     {
         size_limited_stream limited(100);
@@ -156,7 +157,7 @@ TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_repo
         write_probe probe(out.stream());
 #endif
         EXPECT_EQ(write(guarded.data(), count, out.stream()), 1) << count;
-        EXPECT_EQ(out.contents(), reference_triplets(GetParam().name, source.data(), 256)) << count;
+        EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256)) << count;
 #ifdef HAVE_WRITE_PROBE
         ASSERT_EQ(probe.writes().size(), 1u);
         EXPECT_EQ(probe.writes()[0].count, 768u);
@@ -202,8 +203,8 @@ TEST_P(palette_plugin, missing_source_entries_write_nothing_and_fail) {
     EXPECT_EQ(write(nullptr, 0, out.stream()), 0) << "no entries need no source";
 }
 
-INSTANTIATE_TEST_SUITE_P(members, palette_plugin, testing::ValuesIn(palette_plugins),
-                         [](const auto &info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(members, palette_plugin, testing::ValuesIn(std::begin(known_plugins), std::begin(known_plugins) + 4),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Decoding, against the format tables.
 struct decoding_case {
@@ -260,7 +261,7 @@ TEST_P(word_formats, every_word_decodes_as_the_formula_says) {
         plugin.call(record);
         ASSERT_EQ(record.get(at::error), 0);
     }
-    EXPECT_EQ(out.contents(), reference_triplets(GetParam(), words.data(), 65536));
+    EXPECT_EQ(out.contents(), reference_triplets(*find_known_plugin(GetParam()), words.data(), 65536));
 }
 
 INSTANTIATE_TEST_SUITE_P(exhaustive, word_formats, testing::Values("colormap_word12", "colormap_word9"));

@@ -7,7 +7,7 @@
 
 #include "guarded_bytes.h"
 #include "loaded_plugin.h"
-#include "palette_reference.h"
+#include "test_data.h"
 #include "record_image.h"
 #include "test_streams.h"
 #include "write_probe.h"

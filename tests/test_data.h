@@ -1,0 +1,19 @@
+// Deterministic test bytes.
+#ifndef TEST_DATA_H
+#define TEST_DATA_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Bytes from a fixed linear congruential sequence, covering every value.
+inline std::vector<unsigned char> spread_bytes(std::size_t count, std::uint32_t seed = 1) {
+    std::vector<unsigned char> bytes(count);
+    for (auto &byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<unsigned char>(seed >> 24);
+    }
+    return bytes;
+}
+
+#endif
