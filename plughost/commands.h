@@ -5,6 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+#include "plugin_client.h"
+
 int run_list(const std::vector<std::string> &words);
+int run_palette(const std::vector<std::string> &words);
+int run_picture(const std::vector<std::string> &words);
+int run_render(const std::vector<std::string> &words);
+int run_validate(const std::vector<std::string> &words);
+
+// The four geometry options, each 0 to 2147483647.
+picture_geometry geometry_options(const arguments &args);
 
 #endif

@@ -17,6 +17,10 @@ struct command {
 
 const command commands[] = {
     {"list", run_list, "list the plug-ins with kind, entry size and description"},
+    {"palette", run_palette, "decode a palette file into triplets, hex, a GIMP palette or a PNG swatch"},
+    {"picture", run_picture, "write an interleaved bitplane picture's lines without their gaps"},
+    {"render", run_render, "render an interleaved bitplane picture and a palette to an indexed PNG"},
+    {"validate", run_validate, "check plug-in libraries against the contract, each check in a child process"},
 };
 
 int usage(std::ostream &out) {

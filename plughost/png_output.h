@@ -1,0 +1,23 @@
+// PNG pictures written with libpng.
+#ifndef PNG_OUTPUT_H
+#define PNG_OUTPUT_H
+
+#include <cstdint>
+#include <vector>
+
+#include "files.h"
+
+// Bytes of a picture: one byte a pixel (a palette index) or four (red, green, blue, alpha).
+struct png_picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<unsigned char> pixels;
+    std::vector<unsigned char> palette;  // triplets; empty for red, green, blue, alpha pixels
+};
+
+// Largest side that plughost writes; libpng's readers refuse larger ones by default.
+constexpr std::uint32_t png_side_limit = 1000000;
+
+void write_png(output_file &output, const png_picture &picture);
+
+#endif
