@@ -42,6 +42,16 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
         stream_ = stdout;
         return;
     }
+    // A device or pipe cannot be replaced by renaming a file over it: it is written in place.
+    struct stat existing {};
+    const bool exists = stat(path_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        stream_ = std::fopen(path_.c_str(), "wb");
+        if (stream_ == nullptr) {
+            fail(path_ + ": cannot be written: " + std::strerror(errno));
+        }
+        return;
+    }
     temporary_ = path_ + ".XXXXXX";
     const int descriptor = mkstemp(temporary_.data());
     if (descriptor < 0) {
@@ -50,8 +60,7 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
     // mkstemp makes the file private; give it the permissions a new file would get.
     const mode_t mask = umask(0);
     umask(mask);
-    struct stat existing {};
-    fchmod(descriptor, stat(path_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask);
+    fchmod(descriptor, exists ? existing.st_mode & 07777 : 0666 & ~mask);
     stream_ = fdopen(descriptor, "wb");
     if (stream_ == nullptr) {
         close(descriptor);
@@ -63,7 +72,9 @@ output_file::output_file(std::string path) : path_(std::move(path)) {
 output_file::~output_file() {
     if (stream_ != nullptr && stream_ != stdout) {
         std::fclose(stream_);
-        unlink(temporary_.c_str());
+        if (!temporary_.empty()) {
+            unlink(temporary_.c_str());
+        }
     }
 }
 
@@ -82,11 +93,16 @@ void output_file::commit() {
     }
     FILE *const stream = stream_;
     stream_ = nullptr;
-    const bool written = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+    const bool written = std::fflush(stream) == 0 && (temporary_.empty() || fsync(fileno(stream)) == 0);
     const int reason = errno;
     if (std::fclose(stream) != 0 || !written) {
-        unlink(temporary_.c_str());
+        if (!temporary_.empty()) {
+            unlink(temporary_.c_str());
+        }
         fail(path_ + ": cannot be written: " + std::strerror(written ? errno : reason));
+    }
+    if (temporary_.empty()) {
+        return;
     }
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const int rename_reason = errno;

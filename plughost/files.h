@@ -26,7 +26,7 @@ public:
 
 private:
     std::string path_;
-    std::string temporary_;
+    std::string temporary_;  // empty where the output is written in place
     FILE *stream_ = nullptr;
 };
 

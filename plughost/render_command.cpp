@@ -32,7 +32,8 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const pictu
             }
             if (index >= colours) {
                 fail("pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
-                     std::to_string(index) + "; the palette holds " + std::to_string(colours) + " colours");
+                     std::to_string(index) + "; the palette holds " + std::to_string(colours) +
+                     (colours == 1 ? " colour" : " colours"));
             }
             picture.pixels[std::size_t{row} * picture.width + x] = static_cast<unsigned char>(index);
         }

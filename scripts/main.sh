@@ -4,5 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh main
 cmake --preset native >/dev/null
-cmake --build --preset native --target plughost
-build/native/bin/plughost list
+cmake --build --preset native --target plughost samples
+host=build/native/bin/plughost
+samples=build/native/samples
+"$host" list
+"$host" render "$samples/picture_320x200x4.bin" -o build/native/sample.png \
+  --line-bytes 40 --line-gap 2 --rows 200 --planes 4 \
+  --palette "$samples/palette_word12.bin" --palette-plugin colormap_word12
+echo "rendered the sample picture to $(pwd)/build/native/sample.png"

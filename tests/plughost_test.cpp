@@ -1,0 +1,396 @@
+// plughost as people run it: the real executable against the real plug-ins and the samples.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "known_plugins.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<unsigned char>;
+
+const std::string samples = SAMPLE_DIRECTORY;
+const std::string broken = BROKEN_PLUGIN_DIRECTORY;
+
+std::string read_text(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+bytes read_bytes(const fs::path &path) {
+    const std::string text = read_text(path);
+    return {text.begin(), text.end()};
+}
+void write_bytes(const fs::path &path, const bytes &contents) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(contents.data()),
+                                                static_cast<std::streamsize>(contents.size()));
+}
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::ostream &operator<<(std::ostream &stream, const run_result &result) {
+    return stream << "status " << result.status << ", stderr: " << result.err;
+}
+
+class plughost_test : public testing::Test {
+protected:
+    fs::path work;
+
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("plughost-test-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    // Runs plughost with `words`, standard input from `input` (or nothing).
+    run_result run(const std::vector<std::string> &words, const std::string &input = "/dev/null") const {
+        const std::string out = (work / "stdout").string();
+        const std::string err = (work / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all = {PLUGHOST_PATH};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char *> argv;
+        for (std::string &word : all) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, PLUGHOST_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            return {-1, "", "cannot run plughost"};
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_text(out), read_text(err)};
+    }
+
+    std::string path(const std::string &name) const { return (work / name).string(); }
+    // The files in the work directory besides the captured output: a failed run leaves none.
+    std::vector<std::string> left_files() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(work)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "stdout" && name != "stderr") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+struct decoded_png {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int colour_type = -1;
+    bytes pixels;   // as stored, one row after the other
+    bytes palette;  // triplets
+};
+
+decoded_png read_png(const std::string &file) {
+    decoded_png picture;
+    FILE *stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
+        return picture;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(stream);
+        return decoded_png{};
+    }
+    png_init_io(png, stream);
+    png_read_info(png, info);
+    picture.width = png_get_image_width(png, info);
+    picture.height = png_get_image_height(png, info);
+    picture.colour_type = png_get_color_type(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) != 0) {
+        for (int i = 0; i < count; ++i) {
+            picture.palette.insert(picture.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+        }
+    }
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    picture.pixels.resize(row_bytes * picture.height);
+    for (std::uint32_t row = 0; row < picture.height; ++row) {
+        png_read_row(png, &picture.pixels[row * row_bytes], nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(stream);
+    return picture;
+}
+
+bytes sample_palette_triplets() {
+    const bytes words = read_bytes(samples + "/palette_word12.bin");
+    return reference_triplets(*find_known_plugin("colormap_word12"), words.data(), words.size() / 2);
+}
+
+TEST_F(plughost_test, list_shows_each_plugin_with_kind_entry_size_and_description) {
+    const run_result result = run({"list"});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.out,
+              "colormap_alpha32     palette  4 bytes   Alpha:8 Red:8 Green:8 Blue:8\n"
+              "colormap_triple24    palette  3 bytes   Red:8 Green:8 Blue:8\n"
+              "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n"
+              "colormap_word9       palette  2 bytes   Red:3 Green:3 Blue:3\n"
+              "image_planerows      picture  -         Interleaved planar picture\n");
+}
+
+TEST_F(plughost_test, list_takes_its_directory_from_the_option_or_the_environment) {
+    setenv("PLUGHOST_PLUGINS", broken.c_str(), 1);
+    const run_result from_environment = run({"list"});
+    unsetenv("PLUGHOST_PLUGINS");
+    EXPECT_NE(from_environment.out.find("colormap_overwrite"), std::string::npos) << from_environment;
+    EXPECT_EQ(from_environment.out.find("colormap_word12"), std::string::npos);
+
+    const run_result empty = run({"list", "--plugins", work.string()});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "plughost: " + work.string() + ": holds no colormap_* or image_* library\n");
+}
+
+TEST_F(plughost_test, palette_writes_raw_hex_gpl_and_png) {
+    const std::string input = samples + "/palette_word12.bin";
+    const bytes triplets = sample_palette_triplets();
+    ASSERT_EQ(triplets.size(), 48u);
+
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.raw")}).status, 0);
+    EXPECT_EQ(read_bytes(path("p.raw")), triplets);
+
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.hex"), "--format", "hex", "--count", "2"}).status, 0);
+    char expected_hex[64];
+    std::snprintf(expected_hex, sizeof expected_hex, "  0  %02x %02x %02x\n  1  %02x %02x %02x\n", triplets[0],
+                  triplets[1], triplets[2], triplets[3], triplets[4], triplets[5]);
+    EXPECT_EQ(read_text(path("p.hex")), expected_hex);
+
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.gpl"), "--format=gpl"}).status, 0);
+    const std::string gpl = read_text(path("p.gpl"));
+    EXPECT_EQ(gpl.rfind("GIMP Palette\nName: colormap_word12 " + input + "\nColumns: 16\n#\n", 0), 0u) << gpl;
+    char last_line[48];
+    std::snprintf(last_line, sizeof last_line, "%3u %3u %3u\tIndex 15\n", triplets[45], triplets[46], triplets[47]);
+    EXPECT_TRUE(gpl.ends_with(last_line)) << gpl;
+
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.png"), "--format", "png", "--offset", "2",
+                   "--count", "5"})
+                  .status,
+              0);
+    const decoded_png swatch = read_png(path("p.png"));
+    ASSERT_EQ(swatch.width, 5u * 16);
+    ASSERT_EQ(swatch.height, 16u);
+    for (std::uint32_t colour = 0; colour < 5; ++colour) {
+        const unsigned char *pixel = &swatch.pixels[(7 * swatch.width + colour * 16 + 9) * 4];
+        EXPECT_EQ(bytes(pixel, pixel + 4), bytes({triplets[3 * colour + 3], triplets[3 * colour + 4],
+                                                   triplets[3 * colour + 5], 255}))
+            << "colour " << colour;
+    }
+}
+
+TEST_F(plughost_test, palette_reads_standard_input_and_writes_standard_output) {
+    const run_result result = run({"palette", "colormap_word12", "-", "-o", "-"}, samples + "/palette_word12.bin");
+    ASSERT_EQ(result.status, 0) << result;
+    const bytes triplets = sample_palette_triplets();
+    EXPECT_EQ(result.out, std::string(triplets.begin(), triplets.end()));
+}
+
+struct failing_run {
+    const char *what;
+    std::vector<std::string> words;
+    int status;
+    std::string message;  // the whole of standard error after "plughost: "
+};
+
+class plughost_errors : public plughost_test, public testing::WithParamInterface<failing_run> {};
+
+TEST_P(plughost_errors, are_one_line_with_the_value_and_the_limit_and_lose_nothing) {
+    write_bytes(path("out"), {'k', 'e', 'e', 'p'});
+    write_bytes(path("three.bin"), {1, 2, 3});
+    write_bytes(path("big.bin"), bytes(600, 0));
+    write_bytes(path("short.bin"), bytes(35, 0));
+    write_bytes(path("ones.bin"), {0xFF, 0xFF});
+    std::vector<std::string> words;
+    for (const std::string &word : GetParam().words) {
+        words.push_back(word.starts_with("@") ? path(word.substr(1)) : word);
+    }
+    std::string message = GetParam().message;
+    for (std::size_t at = message.find('@'); at != std::string::npos; at = message.find('@')) {
+        message.replace(at, 1, work.string() + "/");
+    }
+
+    const run_result result = run(words);
+
+    EXPECT_EQ(result.status, GetParam().status) << result;
+    EXPECT_EQ(result.err, "plughost: " + message + "\n");
+    EXPECT_EQ(read_text(path("out")), "keep") << "an existing output is spared";
+    std::vector<std::string> left = left_files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "ones.bin", "out", "short.bin", "three.bin"})) << "no partial file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, plughost_errors,
+    testing::Values(
+        failing_run{"unknown_plugin",
+                    {"palette", "colormap_nope", "@three.bin", "-o", "@out", "--plugins", PLUGIN_DIRECTORY},
+                    1,
+                    "colormap_nope: no such plug-in in " + std::string(PLUGIN_DIRECTORY)},
+        failing_run{"not_a_plugin_name", {"palette", "word12", "@three.bin", "-o", "@out"}, 2,
+                    "word12: not a plug-in name; palette plug-ins start with colormap_, picture plug-ins with image_"},
+        failing_run{"wrong_kind", {"palette", "image_planerows", "@three.bin", "-o", "@out"}, 2,
+                    "image_planerows: a picture plug-in, where a palette plug-in is needed"},
+        failing_run{"unreadable_file", {"palette", "colormap_word12", "@missing.bin", "-o", "@out"}, 1,
+                    "@missing.bin: cannot be read: No such file or directory"},
+        failing_run{"not_whole_entries", {"palette", "colormap_word12", "@three.bin", "-o", "@out"}, 1,
+                    "@three.bin: 3 bytes after offset 0 are not a whole number of 2-byte entries"},
+        failing_run{"too_many_entries", {"palette", "colormap_word12", "@big.bin", "-o", "@out"}, 1,
+                    "@big.bin: 300 entries of 2 bytes; a palette holds at most 256"},
+        failing_run{"count_beyond_the_file", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--count", "2"}, 1,
+                    "@three.bin: 2 entries of 2 bytes need 4 bytes after offset 0, it has 3"},
+        failing_run{"count_beyond_a_palette", {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--count", "257"}, 2,
+                    "palette: --count 257 is outside 0 to 256"},
+        failing_run{"offset_beyond_the_file", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--offset", "4"}, 1,
+                    "@three.bin: offset 4 is beyond its 3 bytes"},
+        failing_run{"unknown_format", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--format", "bmp"}, 2,
+                    "palette: --format bmp is not one of raw, hex, gpl, png"},
+        failing_run{"no_output", {"palette", "colormap_word12", "@three.bin"}, 2,
+                    "palette: --output is required (see plughost palette --help)"},
+        failing_run{"unknown_option", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--colour"}, 2,
+                    "palette: unknown option --colour (see plughost palette --help)"},
+        failing_run{"input_shorter_than_the_picture",
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2",
+                     "--rows", "2", "--planes", "3"},
+                    1, "@short.bin: 35 bytes after offset 0; the picture needs 36"},
+        failing_run{"negative_geometry",
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2",
+                     "--rows", "-1", "--planes", "3"},
+                    2, "picture: --rows -1 is outside 0 to 2147483647"},
+        failing_run{"geometry_beyond_any_picture",
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "65536", "--line-gap",
+                     "0", "--rows", "32768", "--planes", "1"},
+                    1, "a picture of 32768 rows, 1 planes and lines of 65536+0 bytes spans more than the largest picture, 2147483647 bytes"},
+        failing_run{"plugin_reports_a_short_write",
+                    {"picture", "image_short", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0",
+                     "--rows", "4", "--planes", "2", "--plugins", BROKEN_PLUGIN_DIRECTORY},
+                    1, "image_short: reported a short write of the picture"},
+        failing_run{"planes_beyond_eight",
+                    {"render", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
+                     "--planes", "9", "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
+                    2, "render: --planes 9 is outside 1 to 8"},
+        failing_run{"pixel_outside_the_palette",
+                    {"render", "@ones.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
+                     "--planes", "2", "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
+                    1, "pixel 0 of row 0 has colour index 3; the palette holds 1 colour"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(plughost_test, a_stream_that_cannot_be_written_fails_the_run) {
+    const run_result result = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plughost: /dev/full: cannot be written: No space left on device\n");
+}
+
+TEST_F(plughost_test, picture_writes_the_lines_without_their_gaps) {
+    const bytes source = read_bytes(samples + "/picture_320x200x4.bin");
+    ASSERT_EQ(source.size(), 42u * 200 * 4);
+    const run_result result = run({"picture", "image_planerows", samples + "/picture_320x200x4.bin", "-o", path("lines"),
+                                   "--line-bytes", "40", "--line-gap", "2", "--rows", "200", "--planes", "4"});
+    ASSERT_EQ(result.status, 0) << result;
+    bytes expected;
+    for (std::size_t line = 0; line < 800; ++line) {
+        expected.insert(expected.end(), source.begin() + 42 * line, source.begin() + 42 * line + 40);
+    }
+    EXPECT_EQ(read_bytes(path("lines")), expected);
+}
+
+TEST_F(plughost_test, render_makes_an_indexed_png_from_planes_and_palette) {
+    // 2 rows of 2 planes of one byte: pixel x of row r takes bit k of its index from plane k.
+    write_bytes(path("picture.bin"), {0xF0, 0x77, 0x00, 0x77, 0xCC, 0x77, 0xAA, 0x77});
+    write_bytes(path("palette.bin"), {10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0});
+    const run_result result =
+        run({"render", path("picture.bin"), "-o", path("small.png"), "--line-bytes", "1", "--line-gap", "1", "--rows",
+             "2", "--planes", "2", "--palette", path("palette.bin"), "--palette-plugin", "colormap_triple24"});
+    ASSERT_EQ(result.status, 0) << result;
+    const decoded_png picture = read_png(path("small.png"));
+    EXPECT_EQ(picture.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(picture.width, 8u);
+    EXPECT_EQ(picture.height, 2u);
+    EXPECT_EQ(picture.palette, bytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0}));
+    // Row 0: plane 0 = 1111 0000, plane 1 = 0000 0000 (the gap bytes 0x77 are skipped).
+    // Row 1: plane 0 = 1100 1100, plane 1 = 1010 1010.
+    EXPECT_EQ(picture.pixels, bytes({1, 1, 1, 1, 0, 0, 0, 0, 3, 1, 2, 0, 3, 1, 2, 0}));
+}
+
+TEST_F(plughost_test, render_of_the_sample_matches_its_planes_and_palette) {
+    const run_result result =
+        run({"render", samples + "/picture_320x200x4.bin", "-o", path("sample.png"), "--line-bytes", "40",
+             "--line-gap", "2", "--rows", "200", "--planes", "4", "--palette", samples + "/palette_word12.bin",
+             "--palette-plugin", "colormap_word12"});
+    ASSERT_EQ(result.status, 0) << result;
+    const decoded_png picture = read_png(path("sample.png"));
+    ASSERT_EQ(picture.width, 320u);
+    ASSERT_EQ(picture.height, 200u);
+    EXPECT_EQ(picture.palette, sample_palette_triplets());
+    const bytes source = read_bytes(samples + "/picture_320x200x4.bin");
+    for (std::size_t row = 0; row < 200; row += 7) {
+        for (std::size_t x = 0; x < 320; x += 3) {
+            unsigned index = 0;
+            for (std::size_t plane = 0; plane < 4; ++plane) {
+                index |= ((source[(row * 4 + plane) * 42 + x / 8] >> (7 - x % 8)) & 1u) << plane;
+            }
+            ASSERT_EQ(picture.pixels[row * 320 + x], index) << "pixel " << x << " of row " << row;
+        }
+    }
+}
+
+TEST_F(plughost_test, validate_passes_the_project_plugins) {
+    std::vector<std::string> words = {"validate"};
+    for (const known_plugin &plugin : known_plugins) {
+        words.push_back(std::string(PLUGIN_DIRECTORY) + "/" + plugin.name + ".so");
+    }
+    const run_result result = run(words);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("validate: 35 passed, 0 failed\n")) << result.out;
+}
+
+TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survives_their_crash) {
+    const run_result result = run({"validate", "--only-failed", broken + "/colormap_overwrite.so",
+                                   broken + "/image_crash.so", std::string(PLUGIN_DIRECTORY) + "/colormap_word9.so"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text and nothing beyond "
+                              "it: byte "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("FAIL image_crash: codes it does not answer change nothing but error: crashed with "
+                              "signal 11 (Segmentation fault)"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("PASS"), std::string::npos) << "--only-failed shows failures only";
+    EXPECT_EQ(result.out.find("colormap_word9"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nvalidate: "), std::string::npos) << result.out;
+}
+
+}  // namespace
