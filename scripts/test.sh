@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Every test: the behaviour tests on Linux x86-64, Linux i686 and Windows i686 (under Wine).
+# Every test: the behaviour tests on Linux x86-64, Linux i686 and Windows i686 (under Wine),
+# then all tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, and the native behaviour tests under valgrind's memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
-for preset in native linux-i686 windows-i686; do
+for preset in native linux-i686 windows-i686 asan tsan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== memcheck"
+valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+  build/native/bin/plugin_tests --gtest_brief=1

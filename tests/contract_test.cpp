@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "loaded_plugin.h"
@@ -120,6 +121,7 @@ TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
     const int captured = mkstemp(path);
     ASSERT_GE(captured, 0);
     unlink(path);
+    std::fflush(nullptr);  // so the child cannot pass on output the test had pending
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -131,7 +133,9 @@ TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(lseek(captured, 0, SEEK_END), 0) << "loading or unloading printed something";
+    char printed[256] = {};
+    const ssize_t length = pread(captured, printed, sizeof printed - 1, 0);
+    EXPECT_EQ(length, 0) << "loading or unloading printed: " << printed;
     close(captured);
 }
 #endif

@@ -261,19 +261,16 @@ TEST_F(picture_plugin, a_missing_stream_takes_nothing) {
 #endif
 }
 
-TEST_F(picture_plugin, a_missing_source_fails_without_a_write_unless_nothing_is_read) {
+TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_is_read) {
     ASSERT_TRUE(plugin.ready());
     captured_stream out;
 #ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
 #endif
     EXPECT_EQ(write({4, 2, 2, 2}, nullptr, out.stream()), 1);
+    EXPECT_EQ(write({0, 2, 2, 2}, nullptr, out.stream()), 0) << "lines of no bytes come through whole";
 #ifdef HAVE_WRITE_PROBE
     EXPECT_TRUE(probe.writes().empty());
-#endif
-    EXPECT_EQ(write({0, 2, 2, 2}, nullptr, out.stream()), 0);
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_EQ(probe.writes().size(), 4u);
 #endif
     EXPECT_TRUE(out.contents().empty());
 }

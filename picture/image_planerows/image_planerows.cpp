@@ -23,14 +23,13 @@ void write_picture(process_block &block) {
         return;
     }
     FILE *const output = block.output;
-    if (output == nullptr || (line_bytes > 0 && block.data == nullptr)) {
-        // A missing stream takes nothing, so only lines of no bytes come through whole.
+    if (output == nullptr || block.data == nullptr) {
+        // Nothing to take the lines or nothing to read them from: only lines of no bytes come through whole.
         block.error = line_bytes > 0 ? 1 : 0;
         return;
     }
     const auto length = static_cast<std::size_t>(line_bytes);
-    // Lines of no bytes read nothing, so they need no source position.
-    const std::size_t period = line_bytes > 0 ? length + static_cast<std::size_t>(line_gap) : 0;
+    const std::size_t period = length + static_cast<std::size_t>(line_gap);
     const unsigned char *line = block.data;
     for (std::int32_t row = 0; row < rows; ++row) {
         for (std::int32_t plane = 0; plane < planes; ++plane, line += period) {
