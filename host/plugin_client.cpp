@@ -13,10 +13,10 @@ process_block command_block(std::int32_t command) {
 
 // A size query is answered when the result field changes. A plug-in may answer with the very
 // value the field held, so a field left alone is told apart by asking again over another value.
-template <class Fill>
-std::optional<std::int32_t> answered_size(process_function plugin, Fill fill, std::int32_t process_block::*result) {
+std::optional<std::int32_t> answered_size(process_function plugin, const process_block &query,
+                                          std::int32_t process_block::*result) {
     for (const std::int32_t preset : {INT32_MIN, INT32_MAX}) {
-        process_block block = fill();
+        process_block block = query;
         block.*result = preset;
         plugin(&block);
         if (block.*result != preset) {
@@ -28,6 +28,13 @@ std::optional<std::int32_t> answered_size(process_function plugin, Fill fill, st
 
 }  // namespace
 
+void set_geometry(process_block &block, const picture_geometry &geometry) {
+    block.line_bytes = geometry.line_bytes;
+    block.line_gap = geometry.line_gap;
+    block.rows = geometry.rows;
+    block.planes = geometry.planes;
+}
+
 std::string describe_plugin(process_function plugin) {
     process_block block = command_block(CMD_DESCRIBE);
     plugin(&block);
@@ -35,19 +42,13 @@ std::string describe_plugin(process_function plugin) {
 }
 
 std::optional<std::int32_t> query_entry_size(process_function plugin) {
-    return answered_size(plugin, [] { return command_block(CMD_ENTRY_SIZE); }, &process_block::entry_size);
+    return answered_size(plugin, command_block(CMD_ENTRY_SIZE), &process_block::entry_size);
 }
 
 std::optional<std::int32_t> query_picture_size(process_function plugin, const picture_geometry &geometry) {
-    const auto fill = [&geometry] {
-        process_block block = command_block(CMD_PICTURE_SIZE);
-        block.line_bytes = geometry.line_bytes;
-        block.line_gap = geometry.line_gap;
-        block.rows = geometry.rows;
-        block.planes = geometry.planes;
-        return block;
-    };
-    return answered_size(plugin, fill, &process_block::picture_size);
+    process_block query = command_block(CMD_PICTURE_SIZE);
+    set_geometry(query, geometry);
+    return answered_size(plugin, query, &process_block::picture_size);
 }
 
 bool write_palette(process_function plugin, const unsigned char *entries, std::int32_t count, FILE *output) {
@@ -62,10 +63,7 @@ bool write_palette(process_function plugin, const unsigned char *entries, std::i
 bool write_picture(process_function plugin, const picture_geometry &geometry, const unsigned char *source,
                    FILE *output) {
     process_block block = command_block(CMD_WRITE_PICTURE);
-    block.line_bytes = geometry.line_bytes;
-    block.line_gap = geometry.line_gap;
-    block.rows = geometry.rows;
-    block.planes = geometry.planes;
+    set_geometry(block, geometry);
     block.data = source;
     block.output = output;
     plugin(&block);

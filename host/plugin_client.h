@@ -17,6 +17,9 @@ struct picture_geometry {
     std::int32_t planes = 0;
 };
 
+// Puts the four geometry fields into a record.
+void set_geometry(process_block &block, const picture_geometry &geometry);
+
 // The description text, up to its zero byte or the end of the field.
 std::string describe_plugin(process_function plugin);
 

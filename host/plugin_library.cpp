@@ -87,6 +87,10 @@ std::string plugin_file_name(std::string_view name) {
 #endif
 }
 
+std::string plugin_path(const std::string &directory, std::string_view name) {
+    return directory + "/" + plugin_file_name(name);
+}
+
 std::string executable_directory() {
     std::string path;
 #ifdef _WIN32

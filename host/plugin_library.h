@@ -33,6 +33,9 @@ private:
 // The file name of the plug-in called `name` on this platform (".so" or ".dll" added).
 std::string plugin_file_name(std::string_view name);
 
+// The path of the plug-in called `name` in `directory`.
+std::string plugin_path(const std::string &directory, std::string_view name);
+
 // The directory of the running executable.
 std::string executable_directory();
 

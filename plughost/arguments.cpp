@@ -18,7 +18,7 @@ arguments::arguments(const std::string &command, const std::vector<std::string> 
             continue;
         }
         const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
+        const std::string name = word == "-o" ? "--output" : word.substr(0, equals);
         if (flags.count(name) != 0 && equals == std::string::npos) {
             flags_.insert(name);
         } else if (valued.count(name) != 0) {

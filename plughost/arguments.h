@@ -1,4 +1,5 @@
-// The words after a command: options (--name VALUE, --name=VALUE, -o VALUE) and positionals.
+// The words after a command: options (--name VALUE, --name=VALUE, and -o VALUE for --output)
+// and positionals.
 #ifndef ARGUMENTS_H
 #define ARGUMENTS_H
 

@@ -25,7 +25,7 @@ int run_list(const std::vector<std::string> &words) {
     int status = 0;
     for (const std::string &name : names) {
         const plugin_kind named = *kind_by_name(name);
-        plugin_library library(directory + "/" + plugin_file_name(name));
+        plugin_library library(plugin_path(directory, name));
         if (library.entry() == nullptr) {
             std::cerr << "plughost: " << library.failure() << '\n';
             status = exit_failure;

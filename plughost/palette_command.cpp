@@ -62,7 +62,7 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
 }  // namespace
 
 int run_palette(const std::vector<std::string> &words) {
-    const arguments args("palette", words, {"-o", "--output", "--format", "--offset", "--count", "--plugins"});
+    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost palette NAME INPUT -o OUTPUT [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
                      "                        [--plugins DIR]\n"
@@ -74,7 +74,7 @@ int run_palette(const std::vector<std::string> &words) {
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
-    const std::string output_path = args.value("-o") ? *args.value("-o") : args.required("--output");
+    const std::string output_path = args.required("--output");
     const std::string format = args.value("--format").value_or("raw");
     if (format != "raw" && format != "hex" && format != "gpl" && format != "png") {
         fail_usage("palette: --format " + format + " is not one of raw, hex, gpl, png");

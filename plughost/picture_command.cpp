@@ -12,7 +12,7 @@ picture_geometry geometry_options(const arguments &args) {
 
 int run_picture(const std::vector<std::string> &words) {
     const arguments args("picture", words,
-                         {"-o", "--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--plugins"});
+                         {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost picture NAME INPUT -o OUTPUT --line-bytes N --line-gap N --rows N --planes N\n"
                      "                        [--offset N] [--plugins DIR]\n"
@@ -22,7 +22,7 @@ int run_picture(const std::vector<std::string> &words) {
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
-    const std::string output_path = args.value("-o") ? *args.value("-o") : args.required("--output");
+    const std::string output_path = args.required("--output");
     const picture_geometry geometry = geometry_options(args);
     const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
     const loaded plugin =

@@ -59,7 +59,7 @@ loaded load_plugin(const std::string &directory, const std::string &name, plugin
         fail_usage(name + ": a " + kind_word(*kind) + " plug-in, where a " + kind_word(expected) +
                    " plug-in is needed");
     }
-    const std::string path = directory + "/" + plugin_file_name(name);
+    const std::string path = plugin_path(directory, name);
     if (!std::filesystem::exists(path)) {
         fail(name + ": no such plug-in in " + directory);
     }

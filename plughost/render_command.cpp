@@ -45,7 +45,7 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const pictu
 
 int run_render(const std::vector<std::string> &words) {
     const arguments args("render", words,
-                         {"-o", "--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
+                         {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
                           "--palette-plugin", "--palette-offset", "--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost render INPUT -o OUTPUT.png --line-bytes N --line-gap N --rows N --planes N\n"
@@ -58,7 +58,7 @@ int run_render(const std::vector<std::string> &words) {
         return 0;
     }
     args.expect_positional(1, "INPUT");
-    const std::string output_path = args.value("-o") ? *args.value("-o") : args.required("--output");
+    const std::string output_path = args.required("--output");
     const picture_geometry geometry = geometry_options(args);
     if (geometry.planes < 1 || geometry.planes > max_planes) {
         fail_usage("render: --planes " + std::to_string(geometry.planes) + " is outside 1 to " +

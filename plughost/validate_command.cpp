@@ -20,10 +20,13 @@
 #include "known_plugins.h"
 #include "plugin_catalog.h"
 #include "plugin_client.h"
+#include "spread_bytes.h"
 
 namespace {
 
 constexpr unsigned check_seconds = 20;
+// 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
+constexpr picture_geometry worked_example{4, 2, 2, 3};
 
 struct subject {
     std::string path;
@@ -65,10 +68,6 @@ private:
     unsigned char before_[sizeof(process_block) + guard];
 };
 
-std::string field_range_changes(const guarded_record &record, std::size_t offset, std::size_t width) {
-    return record.changed_outside(offset, offset + width);
-}
-
 std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
     if (block.error == expected) {
         return {};
@@ -93,16 +92,6 @@ std::vector<unsigned char> file_contents(FILE *file) {
     return bytes;
 }
 
-std::vector<unsigned char> spread(std::size_t count) {
-    std::vector<unsigned char> bytes(count);
-    std::uint32_t seed = 12345;
-    for (auto &byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<unsigned char>(seed >> 24);
-    }
-    return bytes;
-}
-
 // The checks; each returns why it failed, or nothing.
 using check_function = std::string (*)(const subject &, process_function);
 
@@ -117,7 +106,7 @@ std::string check_describe(const subject &plugin, process_function process) {
     if (length == sizeof record.block().description) {
         return "the description has no zero byte";
     }
-    if (auto changed = field_range_changes(record, offsetof(process_block, description), length + 1);
+    if (auto changed = record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
         !changed.empty()) {
         return changed;
     }
@@ -155,17 +144,14 @@ std::string check_size_query(const subject &plugin, process_function process) {
     process_block &block = record.block();
     const bool palette = plugin.kind == plugin_kind::palette;
     block.command = palette ? CMD_ENTRY_SIZE : CMD_PICTURE_SIZE;
-    block.line_bytes = 4;
-    block.line_gap = 2;
-    block.rows = 2;
-    block.planes = 3;
+    set_geometry(block, worked_example);
     block.entry_size = INT_MIN;
     block.picture_size = INT_MIN;
     block.error = 1;
     record.settle();
     process(&block);
     const std::size_t field = palette ? offsetof(process_block, entry_size) : offsetof(process_block, picture_size);
-    if (auto changed = field_range_changes(record, field, 4); !changed.empty()) {
+    if (auto changed = record.changed_outside(field, field + 4); !changed.empty()) {
         return changed;
     }
     if (palette) {
@@ -194,7 +180,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
     // The word formats are checked over every word, the others over a spread of entries.
     const bool words = entry_size == 2;
     const std::size_t count = words ? 65536 : 256;
-    std::vector<unsigned char> source = spread(count * static_cast<std::size_t>(entry_size));
+    std::vector<unsigned char> source = spread_bytes(count * static_cast<std::size_t>(entry_size));
     if (words) {
         for (std::size_t word = 0; word < count; ++word) {
             source[2 * word] = static_cast<unsigned char>(word >> 8);
@@ -237,17 +223,14 @@ std::string check_palette_write(const subject &plugin, process_function process)
 }
 
 std::string check_picture_write(const subject &, process_function process) {
-    const std::vector<unsigned char> source = spread(36);
+    const std::vector<unsigned char> source = spread_bytes(36);
     FILE *out = capture_file();
     guarded_record record;
     process_block &block = record.block();
     block.command = CMD_WRITE_PICTURE;
     block.data = source.data();
     block.output = out;
-    block.line_bytes = 4;
-    block.line_gap = 2;
-    block.rows = 2;
-    block.planes = 3;
+    set_geometry(block, worked_example);
     block.error = 1;
     record.settle();
     process(&block);
@@ -272,7 +255,7 @@ std::string check_short_write(const subject &plugin, process_function process) {
         return std::string("/dev/full cannot be opened: ") + std::strerror(errno);
     }
     std::setvbuf(full, nullptr, _IONBF, 0);
-    const std::vector<unsigned char> source = spread(4096);
+    const std::vector<unsigned char> source = spread_bytes(4096);
     guarded_record record;
     process_block &block = record.block();
     block.data = source.data();
@@ -282,10 +265,7 @@ std::string check_short_write(const subject &plugin, process_function process) {
         block.entry_count = 4;
     } else {
         block.command = CMD_WRITE_PICTURE;
-        block.line_bytes = 4;
-        block.line_gap = 0;
-        block.rows = 1;
-        block.planes = 1;
+        set_geometry(block, {4, 0, 1, 1});
     }
     block.error = 0;
     record.settle();

@@ -8,7 +8,7 @@
 #include "known_plugins.h"
 #include "loaded_plugin.h"
 #include "record_image.h"
-#include "test_data.h"
+#include "spread_bytes.h"
 #include "test_streams.h"
 
 extern "C" {

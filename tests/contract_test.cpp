@@ -110,7 +110,7 @@ TEST_P(every_plugin, a_null_record_is_left_alone) {
 }
 
 TEST_P(every_plugin, loads_and_unloads_successfully) {
-    plugin_library library(default_plugin_directory() + "/" + plugin_file_name(GetParam().name));
+    plugin_library library(plugin_path(default_plugin_directory(), GetParam().name));
     ASSERT_TRUE(library.loaded()) << library.failure();
     EXPECT_TRUE(library.unload());
 }
@@ -127,7 +127,7 @@ TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
     if (child == 0) {
         dup2(captured, STDOUT_FILENO);
         dup2(captured, STDERR_FILENO);
-        plugin_library library(default_plugin_directory() + "/" + plugin_file_name(GetParam().name));
+        plugin_library library(plugin_path(default_plugin_directory(), GetParam().name));
         _exit(library.loaded() && library.unload() ? 0 : 1);
     }
     int status = 0;

@@ -9,7 +9,7 @@
 #include "guarded_bytes.h"
 #include "loaded_plugin.h"
 #include "known_plugins.h"
-#include "test_data.h"
+#include "spread_bytes.h"
 #include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"

@@ -7,7 +7,7 @@
 
 #include "guarded_bytes.h"
 #include "loaded_plugin.h"
-#include "test_data.h"
+#include "spread_bytes.h"
 #include "record_image.h"
 #include "test_streams.h"
 #include "write_probe.h"

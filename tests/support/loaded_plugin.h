@@ -11,7 +11,7 @@
 class loaded_plugin {
 public:
     explicit loaded_plugin(std::string_view name)
-        : library_(default_plugin_directory() + "/" + plugin_file_name(name)) {}
+        : library_(plugin_path(default_plugin_directory(), name)) {}
 
     // Asserts in the calling test that the library loaded and exports `process`.
     testing::AssertionResult ready() const {

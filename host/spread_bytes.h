@@ -1,6 +1,6 @@
-// Deterministic test bytes.
-#ifndef TEST_DATA_H
-#define TEST_DATA_H
+// Deterministic bytes for checking plug-ins with.
+#ifndef SPREAD_BYTES_H
+#define SPREAD_BYTES_H
 
 #include <cstddef>
 #include <cstdint>
