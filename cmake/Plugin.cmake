@@ -26,8 +26,10 @@ function(add_plugin name)
       -nostdlib -Wl,--entry,_plugin_dll_entry@12 -Wl,--no-undefined -static-libgcc)
     target_link_libraries(${name} PRIVATE msvcrt gcc)
   else()
+    # In sanitized builds the sanitizer runtime comes with the executable that loads the plug-in.
     target_link_options(${name} PRIVATE
-      -Wl,--version-script=${PLUGIN_VERSION_SCRIPT} -Wl,--no-undefined -Wl,--as-needed)
+      -Wl,--version-script=${PLUGIN_VERSION_SCRIPT} -Wl,--as-needed
+      $<$<NOT:$<BOOL:${PLUGIN_SANITIZE}>>:-Wl,--no-undefined>)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PLUGIN_VERSION_SCRIPT})
   endif()
   set_property(GLOBAL APPEND PROPERTY PLUGIN_TARGETS ${name})

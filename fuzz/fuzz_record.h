@@ -1,0 +1,94 @@
+// What the fuzzers share: reading numbers from the input, and a record with guard bytes whose
+// every byte outside the fields a command may write must come back unchanged.
+#ifndef FUZZ_RECORD_H
+#define FUZZ_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "process_block.h"
+
+// Reads the fuzz input front to back; past its end every read gives zeros.
+class fuzz_input {
+public:
+    fuzz_input(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t byte() { return offset_ < size_ ? data_[offset_++] : 0; }
+    std::int32_t int32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | byte();
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    // Mostly values near the interesting range, sometimes any 32-bit value.
+    std::int32_t count(std::int32_t around) {
+        const std::uint8_t mode = byte();
+        const std::int32_t raw = int32();
+        return mode % 4 == 0 ? raw : static_cast<std::int32_t>(raw % (around + 1));
+    }
+    const std::uint8_t *rest() const { return data_ + offset_; }
+    std::size_t rest_size() const { return size_ - (offset_ < size_ ? offset_ : size_); }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t offset_ = 0;
+};
+
+[[noreturn]] inline void finding(const char *what) {
+    std::fprintf(stderr, "finding: %s\n", what);
+    std::abort();
+}
+
+class fuzz_record {
+public:
+    static constexpr std::size_t guard = 64;
+    explicit fuzz_record(std::uint8_t seed) {
+        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
+            bytes_[i] = static_cast<unsigned char>(seed + i * 131);
+        }
+    }
+    process_block &block() { return *reinterpret_cast<process_block *>(bytes_); }
+    void settle() { std::memcpy(before_, bytes_, sizeof bytes_); }
+    // Every byte outside `error` and [from, to) kept its value.
+    bool unchanged_except(std::size_t from = 0, std::size_t to = 0) const {
+        const std::size_t error = offsetof(process_block, error);
+        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
+            const bool writable = (i >= from && i < to) || (i >= error && i < error + 4);
+            if (!writable && bytes_[i] != before_[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    alignas(8) unsigned char bytes_[sizeof(process_block) + guard];
+    unsigned char before_[sizeof(process_block) + guard];
+};
+
+// A memory stream for one call.
+class fuzz_stream {
+public:
+    fuzz_stream() : stream_(open_memstream(&buffer_, &size_)) {
+        if (stream_ == nullptr) {
+            finding("no memory stream");
+        }
+    }
+    ~fuzz_stream() { std::free(buffer_); }
+    FILE *stream() const { return stream_; }
+    // Closes the stream; its bytes stay readable.
+    void close() { std::fclose(stream_); }
+    const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(buffer_); }
+    std::size_t size() const { return size_; }
+
+private:
+    char *buffer_ = nullptr;
+    std::size_t size_ = 0;
+    FILE *stream_;
+};
+
+#endif
