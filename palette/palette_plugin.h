@@ -32,9 +32,12 @@ void write_palette(process_block &block) {
         block.error = 1;
         return;
     }
-    const unsigned char *entry = block.data;
-    for (std::int32_t i = 0; i < count; ++i, entry += Format::entry_size) {
-        Format::decode(entry, staging + 3 * i);
+    // The source is the host's and `staging` our own, so they never overlap; saying so lets the
+    // compiler decode many entries a step.
+    const unsigned char *__restrict entry = block.data;
+    unsigned char *__restrict triplet = staging;
+    for (std::int32_t i = 0; i < count; ++i, entry += Format::entry_size, triplet += 3) {
+        Format::decode(entry, triplet);
     }
     const std::size_t bytes = 3 * static_cast<std::size_t>(count);
     // A missing stream takes nothing.

@@ -240,8 +240,10 @@ std::string check_picture_write(const subject &, process_function process) {
         return changed;
     }
     std::vector<unsigned char> expected;
-    for (std::size_t line = 0; line < 6; ++line) {
-        expected.insert(expected.end(), source.begin() + 6 * line, source.begin() + 6 * line + 4);
+    for (std::size_t at = 0; at < source.size(); ++at) {
+        if (at % 6 < 4) {
+            expected.push_back(source[at]);
+        }
     }
     if (written != expected) {
         return "the 6 lines of 4 bytes came out as " + std::to_string(written.size()) + " other bytes";
