@@ -2,8 +2,10 @@
 //
 //   struct Format {
 //       static constexpr char description[] = "...";   // answered to CMD_DESCRIBE
-//       static constexpr int entry_size = N;            // source bytes of one entry
-//       static void decode(const unsigned char *entry, unsigned char *triplet);
+//       static constexpr int entry_size = N;            // source bytes of one entry, 2 to 4
+//       // An entry's bytes (first byte lowest) to red | green << 8 | blue << 16, using only
+//       // &, |, +, - and shifts, so that it runs on one lane or on four (entry_lanes.h).
+//       template <class Lanes> static Lanes decode(Lanes entry);
 //   };
 //
 // and defines `process` as `serve_palette<Format>(block)`.
@@ -14,6 +16,7 @@
 #include <cstdio>
 
 #include "describe.h"
+#include "entry_lanes.h"
 #include "process_block.h"
 
 namespace {
@@ -32,12 +35,19 @@ void write_palette(process_block &block) {
         block.error = 1;
         return;
     }
-    // The source is the host's and `staging` our own, so they never overlap; saying so lets the
-    // compiler decode many entries a step.
-    const unsigned char *__restrict entry = block.data;
-    unsigned char *__restrict triplet = staging;
-    for (std::int32_t i = 0; i < count; ++i, entry += Format::entry_size, triplet += 3) {
-        Format::decode(entry, triplet);
+    constexpr int size = Format::entry_size;
+    // Held apart from the record, which the stores into `staging` could otherwise be taken to change.
+    const unsigned char *const source = block.data;
+    std::int32_t i = 0;
+#ifdef ENTRY_LANES_SSE2
+    // Four entries a step, while two more entries lie behind them: the wide loads and stores reach
+    // up to 4 bytes beyond the four, and must stay within the source and within `staging`.
+    for (; i + 6 <= count; i += 4) {
+        store_four_triplets(staging + 3 * i, Format::decode(load_four_entries<size>(source + size * i)));
+    }
+#endif
+    for (; i < count; ++i) {
+        store_triplet(staging + 3 * i, Format::decode(load_entry<size>(source + size * i)));
     }
     const std::size_t bytes = 3 * static_cast<std::size_t>(count);
     // A missing stream takes nothing.

@@ -6,10 +6,10 @@ namespace {
 struct word12 {
     static constexpr char description[] = "Red:4 Green:4 Blue:4";
     static constexpr int entry_size = 2;
-    static void decode(const unsigned char *entry, unsigned char *triplet) {
-        triplet[0] = static_cast<unsigned char>(entry[0] << 4);
-        triplet[1] = static_cast<unsigned char>(entry[1] & 0xF0);
-        triplet[2] = static_cast<unsigned char>(entry[1] << 4);
+    // The lane holds the first byte (.... rrrr) low and the second (gggg bbbb) above it.
+    template <class Lanes>
+    static Lanes decode(Lanes entry) {
+        return ((entry & 0x000F) << 4) | (entry & 0xF000) | ((entry & 0x0F00) << 12);
     }
 };
 

@@ -2,17 +2,18 @@
 
 namespace {
 
-// A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated.
-// A table keeps the caller's floating-point settings out of it altogether.
-constexpr unsigned char scaled[8] = {0, 36, 72, 109, 145, 182, 218, 255};
-
+// A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated, which
+// for v from 0 to 7 is 36 v + (7 v) / 16: 0, 36, 72, 109, 145, 182, 218, 255. Integer arithmetic
+// leaves the caller's floating-point settings alone.
 struct word9 {
     static constexpr char description[] = "Red:3 Green:3 Blue:3";
     static constexpr int entry_size = 2;
-    static void decode(const unsigned char *entry, unsigned char *triplet) {
-        triplet[0] = scaled[entry[0] & 7];
-        triplet[1] = scaled[(entry[1] >> 4) & 7];
-        triplet[2] = scaled[entry[1] & 7];
+    // The lane holds the first byte (.... .rrr) low and the second (.ggg .bbb) above it.
+    template <class Lanes>
+    static Lanes decode(Lanes entry) {
+        const Lanes v = (entry & 0x7) | ((entry >> 4) & 0x700) | ((entry << 8) & 0x70000);
+        // Each component has a byte of its own and no step carries into the next byte.
+        return (v << 5) + (v << 2) + ((((v << 3) - v) >> 4) & 0x030303);
     }
 };
 

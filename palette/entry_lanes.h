@@ -1,0 +1,85 @@
+// Palette entries as 32-bit lanes: an entry's bytes with its first byte lowest, and a triplet
+// as red | green << 8 | blue << 16. Decoders are written once over a lane type and run on one
+// entry at a time (std::uint32_t) or, where the target guarantees SSE2, on four at a time.
+#ifndef ENTRY_LANES_H
+#define ENTRY_LANES_H
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ENTRY_LANES_SSE2 1
+#endif
+
+namespace {
+
+// One entry's bytes as a lane (reads exactly `EntrySize` bytes).
+template <int EntrySize>
+std::uint32_t load_entry(const unsigned char *entry) {
+    std::uint32_t lane = 0;
+    for (int byte = EntrySize - 1; byte >= 0; --byte) {
+        lane = lane << 8 | entry[byte];
+    }
+    return lane;
+}
+
+inline void store_triplet(unsigned char *triplet, std::uint32_t lane) {
+    triplet[0] = static_cast<unsigned char>(lane);
+    triplet[1] = static_cast<unsigned char>(lane >> 8);
+    triplet[2] = static_cast<unsigned char>(lane >> 16);
+}
+
+#ifdef ENTRY_LANES_SSE2
+
+struct four_lanes {
+    __m128i lanes;
+};
+
+inline four_lanes operator&(four_lanes a, std::uint32_t mask) {
+    return {_mm_and_si128(a.lanes, _mm_set1_epi32(static_cast<int>(mask)))};
+}
+inline four_lanes operator|(four_lanes a, four_lanes b) { return {_mm_or_si128(a.lanes, b.lanes)}; }
+inline four_lanes operator+(four_lanes a, four_lanes b) { return {_mm_add_epi32(a.lanes, b.lanes)}; }
+inline four_lanes operator-(four_lanes a, four_lanes b) { return {_mm_sub_epi32(a.lanes, b.lanes)}; }
+inline four_lanes operator<<(four_lanes a, int bits) { return {_mm_sll_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
+inline four_lanes operator>>(four_lanes a, int bits) { return {_mm_srl_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
+
+inline __m128i bytes_mask(std::uint64_t high, std::uint64_t low) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// Four entries as lanes. Reads exactly 4 * EntrySize bytes, except for 3-byte entries, where it
+// reads 16 bytes: the caller keeps 4 bytes of source behind the four entries.
+template <int EntrySize>
+four_lanes load_four_entries(const unsigned char *entries) {
+    static_assert(EntrySize >= 2 && EntrySize <= 4, "entries of 2, 3 or 4 bytes");
+    if constexpr (EntrySize == 4) {
+        return {_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries))};
+    } else if constexpr (EntrySize == 2) {
+        const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(entries));
+        return {_mm_unpacklo_epi16(words, _mm_setzero_si128())};
+    } else {
+        // Two entries (6 bytes) into each 64-bit half, then each entry into a 32-bit lane of its own.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries));
+        const __m128i halves = _mm_or_si128(_mm_and_si128(bytes, bytes_mask(0, 0xFFFFFFFFFFFF)),
+                                            _mm_and_si128(_mm_slli_si128(bytes, 2), bytes_mask(0xFFFFFFFFFFFF, 0)));
+        return {_mm_or_si128(_mm_and_si128(halves, bytes_mask(0xFFFFFF, 0xFFFFFF)),
+                             _mm_and_si128(_mm_slli_epi64(halves, 8), bytes_mask(0xFFFFFF00000000, 0xFFFFFF00000000)))};
+    }
+}
+
+// Four triplets, 12 bytes; writes 16: the caller keeps 4 bytes of room behind them.
+inline void store_four_triplets(unsigned char *triplets, four_lanes lanes) {
+    const __m128i halves =
+        _mm_or_si128(_mm_and_si128(lanes.lanes, bytes_mask(0xFFFFFF, 0xFFFFFF)),
+                     _mm_and_si128(_mm_srli_epi64(lanes.lanes, 8), bytes_mask(0xFFFFFF000000, 0xFFFFFF000000)));
+    const __m128i packed = _mm_or_si128(_mm_and_si128(halves, bytes_mask(0, 0xFFFFFFFFFFFF)),
+                                        _mm_srli_si128(_mm_and_si128(halves, bytes_mask(0xFFFFFFFFFFFF, 0)), 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(triplets), packed);
+}
+
+#endif
+
+}  // namespace
+
+#endif
