@@ -1,5 +1,6 @@
-// Palette entries as 32-bit lanes: an entry's bytes with its first byte lowest, and a triplet
-// as red | green << 8 | blue << 16. Decoders are written once over a lane type and run on one
+// Palette entries as 32-bit lanes: an entry's bytes with its first byte lowest (the two bytes
+// of a 2-byte entry in a 16-bit half each, where the decoders find them closer to their places
+// in the triplet), and a triplet as red | green << 8 | blue << 16. Decoders are written once over a lane type and run on one
 // entry at a time (std::uint32_t) or, where the target guarantees SSE2, on four at a time.
 #ifndef ENTRY_LANES_H
 #define ENTRY_LANES_H
@@ -16,6 +17,9 @@ namespace {
 // One entry's bytes as a lane (reads exactly `EntrySize` bytes).
 template <int EntrySize>
 std::uint32_t load_entry(const unsigned char *entry) {
+    if constexpr (EntrySize == 2) {
+        return entry[0] | static_cast<std::uint32_t>(entry[1]) << 16;
+    }
     std::uint32_t lane = 0;
     for (int byte = EntrySize - 1; byte >= 0; --byte) {
         lane = lane << 8 | entry[byte];
@@ -41,6 +45,11 @@ inline four_lanes operator&(four_lanes a, std::uint32_t mask) {
 inline four_lanes operator|(four_lanes a, four_lanes b) { return {_mm_or_si128(a.lanes, b.lanes)}; }
 inline four_lanes operator+(four_lanes a, four_lanes b) { return {_mm_add_epi32(a.lanes, b.lanes)}; }
 inline four_lanes operator-(four_lanes a, four_lanes b) { return {_mm_sub_epi32(a.lanes, b.lanes)}; }
+// A product within each 16-bit half of a lane: exact while every half times `factor` stays below
+// 1 << 16, as it does for small values a byte apart.
+inline four_lanes operator*(four_lanes a, std::uint16_t factor) {
+    return {_mm_mullo_epi16(a.lanes, _mm_set1_epi16(static_cast<short>(factor)))};
+}
 inline four_lanes operator<<(four_lanes a, int bits) { return {_mm_sll_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
 inline four_lanes operator>>(four_lanes a, int bits) { return {_mm_srl_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
 
@@ -57,7 +66,7 @@ four_lanes load_four_entries(const unsigned char *entries) {
         return {_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries))};
     } else if constexpr (EntrySize == 2) {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(entries));
-        return {_mm_unpacklo_epi16(words, _mm_setzero_si128())};
+        return {_mm_unpacklo_epi8(words, _mm_setzero_si128())};
     } else {
         // Two entries (6 bytes) into each 64-bit half, then each entry into a 32-bit lane of its own.
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries));
@@ -68,14 +77,15 @@ four_lanes load_four_entries(const unsigned char *entries) {
     }
 }
 
-// Four triplets, 12 bytes; writes 16: the caller keeps 4 bytes of room behind them.
+// Four triplets, 12 bytes, as two overlapping 8-byte stores of two triplets each; writes 14:
+// the caller keeps 2 bytes of room behind them.
 inline void store_four_triplets(unsigned char *triplets, four_lanes lanes) {
-    const __m128i halves =
+    // Each 64-bit half becomes two triplets side by side in its low 6 bytes.
+    const __m128i pairs =
         _mm_or_si128(_mm_and_si128(lanes.lanes, bytes_mask(0xFFFFFF, 0xFFFFFF)),
                      _mm_and_si128(_mm_srli_epi64(lanes.lanes, 8), bytes_mask(0xFFFFFF000000, 0xFFFFFF000000)));
-    const __m128i packed = _mm_or_si128(_mm_and_si128(halves, bytes_mask(0, 0xFFFFFFFFFFFF)),
-                                        _mm_srli_si128(_mm_and_si128(halves, bytes_mask(0xFFFFFFFFFFFF, 0)), 2));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(triplets), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets), pairs);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets + 6), _mm_unpackhi_epi64(pairs, pairs));
 }
 
 #endif

@@ -3,8 +3,8 @@
 //   struct Format {
 //       static constexpr char description[] = "...";   // answered to CMD_DESCRIBE
 //       static constexpr int entry_size = N;            // source bytes of one entry, 2 to 4
-//       // An entry's bytes (first byte lowest) to red | green << 8 | blue << 16, using only
-//       // &, |, +, - and shifts, so that it runs on one lane or on four (entry_lanes.h).
+//       // An entry as a lane (entry_lanes.h) to red | green << 8 | blue << 16, using only
+//       // &, |, +, -, shifts and small products, so that it runs on one lane or on four.
 //       template <class Lanes> static Lanes decode(Lanes entry);
 //   };
 //
@@ -40,8 +40,8 @@ void write_palette(process_block &block) {
     const unsigned char *const source = block.data;
     std::int32_t i = 0;
 #ifdef ENTRY_LANES_SSE2
-    // Four entries a step, while two more entries lie behind them: the wide loads and stores reach
-    // up to 4 bytes beyond the four, and must stay within the source and within `staging`.
+    // Four entries a step, while two more entries lie behind them: the wide loads reach up to 4
+    // bytes beyond the four and the stores up to 2, and must stay within the source and `staging`.
     for (; i + 6 <= count; i += 4) {
         store_four_triplets(staging + 3 * i, Format::decode(load_four_entries<size>(source + size * i)));
     }

@@ -6,10 +6,11 @@ namespace {
 struct word12 {
     static constexpr char description[] = "Red:4 Green:4 Blue:4";
     static constexpr int entry_size = 2;
-    // The lane holds the first byte (.... rrrr) low and the second (gggg bbbb) above it.
+    // The lane holds the first byte (.... rrrr) in its low half and the second (gggg bbbb) in
+    // its high half.
     template <class Lanes>
     static Lanes decode(Lanes entry) {
-        return ((entry & 0x000F) << 4) | (entry & 0xF000) | ((entry & 0x0F00) << 12);
+        return ((entry << 4) & 0xF000F0) | ((entry >> 8) & 0xF000);
     }
 };
 

@@ -8,12 +8,13 @@ namespace {
 struct word9 {
     static constexpr char description[] = "Red:3 Green:3 Blue:3";
     static constexpr int entry_size = 2;
-    // The lane holds the first byte (.... .rrr) low and the second (.ggg .bbb) above it.
+    // The lane holds the first byte (.... .rrr) in its low half and the second (.ggg .bbb) in
+    // its high half, where blue is already in place.
     template <class Lanes>
     static Lanes decode(Lanes entry) {
-        const Lanes v = (entry & 0x7) | ((entry >> 4) & 0x700) | ((entry << 8) & 0x70000);
-        // Each component has a byte of its own and no step carries into the next byte.
-        return (v << 5) + (v << 2) + ((((v << 3) - v) >> 4) & 0x030303);
+        const Lanes v = (entry & 0x70007) | ((entry >> 12) & 0x700);
+        // Each component has a byte of its own and no product carries into the next byte.
+        return v * 36 + (((v * 7) >> 4) & 0x030303);
     }
 };
 
