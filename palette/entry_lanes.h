@@ -1,7 +1,8 @@
 // Palette entries as 32-bit lanes: an entry's bytes with its first byte lowest (the two bytes
 // of a 2-byte entry in a 16-bit half each, where the decoders find them closer to their places
-// in the triplet), and a triplet as red | green << 8 | blue << 16. Decoders are written once over a lane type and run on one
-// entry at a time (std::uint32_t) or, where the target guarantees SSE2, on four at a time.
+// in the triplet), and a triplet as red | green << 8 | blue << 16. Decoders are written once
+// over a lane type and run on one entry at a time (std::uint32_t) or, where the target
+// guarantees SSE2, on four at a time.
 #ifndef ENTRY_LANES_H
 #define ENTRY_LANES_H
 
@@ -33,6 +34,12 @@ inline void store_triplet(unsigned char *triplet, std::uint32_t lane) {
     triplet[2] = static_cast<unsigned char>(lane >> 16);
 }
 
+// Each 16-bit half of a lane times `factor`, keeping the upper 16 bits of each product in the
+// half it came from: a scaling and a shift right in one step.
+inline std::uint32_t upper_products(std::uint32_t lane, std::uint16_t factor) {
+    return ((lane & 0xFFFF) * factor >> 16) | ((lane >> 16) * factor & 0xFFFF0000);
+}
+
 #ifdef ENTRY_LANES_SSE2
 
 struct four_lanes {
@@ -49,6 +56,9 @@ inline four_lanes operator-(four_lanes a, four_lanes b) { return {_mm_sub_epi32(
 // 1 << 16, as it does for small values a byte apart.
 inline four_lanes operator*(four_lanes a, std::uint16_t factor) {
     return {_mm_mullo_epi16(a.lanes, _mm_set1_epi16(static_cast<short>(factor)))};
+}
+inline four_lanes upper_products(four_lanes a, std::uint16_t factor) {
+    return {_mm_mulhi_epu16(a.lanes, _mm_set1_epi16(static_cast<short>(factor)))};
 }
 inline four_lanes operator<<(four_lanes a, int bits) { return {_mm_sll_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
 inline four_lanes operator>>(four_lanes a, int bits) { return {_mm_srl_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }

@@ -2,19 +2,24 @@
 
 namespace {
 
-// A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated, which
-// for v from 0 to 7 is 36 v + (7 v) / 16: 0, 36, 72, 109, 145, 182, 218, 255. Integer arithmetic
-// leaves the caller's floating-point settings alone.
+// A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated:
+// 0, 36, 72, 109, 145, 182, 218, 255. That is also v * 9326 / 256 truncated for every v from 0
+// to 7, which products of 16-bit halves reach without division; integer arithmetic leaves the
+// caller's floating-point settings alone.
 struct word9 {
     static constexpr char description[] = "Red:3 Green:3 Blue:3";
     static constexpr int entry_size = 2;
+    static constexpr std::uint16_t scale = 9326;
     // The lane holds the first byte (.... .rrr) in its low half and the second (.ggg .bbb) in
-    // its high half, where blue is already in place.
+    // its high half.
     template <class Lanes>
     static Lanes decode(Lanes entry) {
-        const Lanes v = (entry & 0x70007) | ((entry >> 12) & 0x700);
-        // Each component has a byte of its own and no product carries into the next byte.
-        return v * 36 + (((v * 7) >> 4) & 0x030303);
+        // Red and blue move to the high bytes of their halves, and their upper products land in
+        // the low bytes, where red and blue belong.
+        const Lanes red_blue = upper_products((entry << 8) & 0x07000700, scale);
+        // Green alone in the low half: the high byte of its product is the scaled value.
+        const Lanes green = (((entry >> 20) & 0x7) * scale) & 0xFF00;
+        return red_blue | green;
     }
 };
 
