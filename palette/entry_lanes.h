@@ -67,23 +67,15 @@ inline __m128i bytes_mask(std::uint64_t high, std::uint64_t low) {
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
-// Four entries as lanes. Reads exactly 4 * EntrySize bytes, except for 3-byte entries, where it
-// reads 16 bytes: the caller keeps 4 bytes of source behind the four entries.
+// Four entries as lanes; reads exactly their 4 * EntrySize bytes.
 template <int EntrySize>
 four_lanes load_four_entries(const unsigned char *entries) {
-    static_assert(EntrySize >= 2 && EntrySize <= 4, "entries of 2, 3 or 4 bytes");
+    static_assert(EntrySize == 2 || EntrySize == 4, "decoded entries of 2 or 4 bytes");
     if constexpr (EntrySize == 4) {
         return {_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries))};
-    } else if constexpr (EntrySize == 2) {
+    } else {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(entries));
         return {_mm_unpacklo_epi8(words, _mm_setzero_si128())};
-    } else {
-        // Two entries (6 bytes) into each 64-bit half, then each entry into a 32-bit lane of its own.
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries));
-        const __m128i halves = _mm_or_si128(_mm_and_si128(bytes, bytes_mask(0, 0xFFFFFFFFFFFF)),
-                                            _mm_and_si128(_mm_slli_si128(bytes, 2), bytes_mask(0xFFFFFFFFFFFF, 0)));
-        return {_mm_or_si128(_mm_and_si128(halves, bytes_mask(0xFFFFFF, 0xFFFFFF)),
-                             _mm_and_si128(_mm_slli_epi64(halves, 8), bytes_mask(0xFFFFFF00000000, 0xFFFFFF00000000)))};
     }
 }
 
@@ -96,6 +88,14 @@ inline void store_four_triplets(unsigned char *triplets, four_lanes lanes) {
                      _mm_and_si128(_mm_srli_epi64(lanes.lanes, 8), bytes_mask(0xFFFFFF000000, 0xFFFFFF000000)));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets), pairs);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets + 6), _mm_unpackhi_epi64(pairs, pairs));
+}
+
+// Sixteen triplets (48 bytes) as they are.
+inline void copy_sixteen_triplets(unsigned char *triplets, const unsigned char *entries) {
+    for (int offset = 0; offset < 48; offset += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(triplets + offset),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(entries + offset)));
+    }
 }
 
 #endif

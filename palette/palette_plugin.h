@@ -9,7 +9,8 @@
 //       template <class Lanes> static Lanes decode(Lanes entry);
 //   };
 //
-// and defines `process` as `serve_palette<Format>(block)`.
+// and defines `process` as `serve_palette<Format>(block)`. A format whose 3-byte entries already
+// are triplets has no decoder: its entries are copied unchanged.
 #ifndef PALETTE_PLUGIN_H
 #define PALETTE_PLUGIN_H
 
@@ -28,6 +29,19 @@ constexpr std::int32_t staging_entries = 256;
 unsigned char staging[3 * staging_entries];
 
 template <class Format>
+concept decodes_entries = requires(std::uint32_t entry) { Format::decode(entry); };
+
+template <class Format>
+std::uint32_t decoded(std::uint32_t entry) {
+    if constexpr (decodes_entries<Format>) {
+        return Format::decode(entry);
+    } else {
+        static_assert(Format::entry_size == 3, "only 3-byte entries can be triplets as they are");
+        return entry;
+    }
+}
+
+template <class Format>
 void write_palette(process_block &block) {
     const std::int32_t requested = block.entry_count;
     // Counts outside 0..256 would run past `staging`: decode what fits and report the shortfall.
@@ -41,14 +55,20 @@ void write_palette(process_block &block) {
     const unsigned char *const source = block.data;
     std::int32_t i = 0;
 #ifdef ENTRY_LANES_SSE2
-    // Four entries a step, while two more entries lie behind them: the wide loads reach up to 4
-    // bytes beyond the four and the stores up to 2, and must stay within the source and `staging`.
-    for (; i + 6 <= count; i += 4) {
-        store_four_triplets(staging + 3 * i, Format::decode(load_four_entries<size>(source + size * i)));
+    if constexpr (decodes_entries<Format>) {
+        // Four entries a step, while one more lies behind them: the stores reach 2 bytes beyond
+        // the four triplets and must stay within `staging`.
+        for (; i + 5 <= count; i += 4) {
+            store_four_triplets(staging + 3 * i, Format::decode(load_four_entries<size>(source + size * i)));
+        }
+    } else {
+        for (; i + 16 <= count; i += 16) {
+            copy_sixteen_triplets(staging + 3 * i, source + 3 * i);
+        }
     }
 #endif
     for (; i < count; ++i) {
-        store_triplet(staging + 3 * i, Format::decode(load_entry<size>(source + size * i)));
+        store_triplet(staging + 3 * i, decoded<Format>(load_entry<size>(source + size * i)));
     }
     const std::size_t bytes = 3 * static_cast<std::size_t>(count);
     // A missing stream takes nothing.

@@ -1,6 +1,7 @@
 // The palette frame and its four members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <climits>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "loaded_plugin.h"
 #include "known_plugins.h"
 #include "spread_bytes.h"
-#include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
 #include "write_probe.h"
@@ -75,6 +75,21 @@ TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_it
     EXPECT_EQ(probe.writes()[0].element_size, 1u);
     EXPECT_EQ(probe.writes()[0].count, 768u);
 #endif
+}
+
+// Every count meets the several-entries-a-step path and the entry-by-entry rest at another
+// point; each source ends where an inaccessible page begins.
+TEST_P(palette_plugin, decodes_every_count_reading_only_its_entries) {
+    ASSERT_TRUE(plugin.ready());
+    const bytes source = spread_bytes(256 * entry_size, 5);
+    for (std::int32_t count = 0; count <= 256; ++count) {
+        const std::size_t size = static_cast<std::size_t>(count) * entry_size;
+        guarded_bytes guarded(size);
+        std::copy_n(source.begin(), size, guarded.data());
+        captured_stream out;
+        EXPECT_EQ(write(guarded.data(), count, out.stream()), 0) << count << " entries";
+        EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), count)) << count << " entries";
+    }
 }
 
 TEST_P(palette_plugin, zero_entries_read_nothing_and_issue_one_empty_write) {

@@ -2,13 +2,10 @@
 
 namespace {
 
+// Entries are red, green, blue bytes already, so there is nothing to decode.
 struct triple24 {
     static constexpr char description[] = "Red:8 Green:8 Blue:8";
     static constexpr int entry_size = 3;
-    template <class Lanes>
-    static Lanes decode(Lanes entry) {
-        return entry;
-    }
 };
 
 }  // namespace
