@@ -20,12 +20,13 @@ template <int EntrySize>
 std::uint32_t load_entry(const unsigned char *entry) {
     if constexpr (EntrySize == 2) {
         return entry[0] | static_cast<std::uint32_t>(entry[1]) << 16;
+    } else {
+        std::uint32_t lane = 0;
+        for (int byte = EntrySize - 1; byte >= 0; --byte) {
+            lane = lane << 8 | entry[byte];
+        }
+        return lane;
     }
-    std::uint32_t lane = 0;
-    for (int byte = EntrySize - 1; byte >= 0; --byte) {
-        lane = lane << 8 | entry[byte];
-    }
-    return lane;
 }
 
 inline void store_triplet(unsigned char *triplet, std::uint32_t lane) {
@@ -50,10 +51,8 @@ inline four_lanes operator&(four_lanes a, std::uint32_t mask) {
     return {_mm_and_si128(a.lanes, _mm_set1_epi32(static_cast<int>(mask)))};
 }
 inline four_lanes operator|(four_lanes a, four_lanes b) { return {_mm_or_si128(a.lanes, b.lanes)}; }
-inline four_lanes operator+(four_lanes a, four_lanes b) { return {_mm_add_epi32(a.lanes, b.lanes)}; }
-inline four_lanes operator-(four_lanes a, four_lanes b) { return {_mm_sub_epi32(a.lanes, b.lanes)}; }
-// A product within each 16-bit half of a lane: exact while every half times `factor` stays below
-// 1 << 16, as it does for small values a byte apart.
+// Each 16-bit half times `factor`, keeping the low 16 bits of each product: the lane's own
+// product, as one lane computes it, while the low half's product stays below 1 << 16.
 inline four_lanes operator*(four_lanes a, std::uint16_t factor) {
     return {_mm_mullo_epi16(a.lanes, _mm_set1_epi16(static_cast<short>(factor)))};
 }

@@ -4,8 +4,8 @@
 //       static constexpr char description[] = "...";   // answered to CMD_DESCRIBE
 //       static constexpr int entry_size = N;            // source bytes of one entry, 2 to 4
 //       // An entry as a lane (entry_lanes.h) to red | green << 8 | blue << 16, using only
-//       // &, |, +, -, shifts and the products of entry_lanes.h, so that it runs on one lane
-//       // or on four.
+//       // &, |, shifts and the products of entry_lanes.h, so that it runs on one lane or on
+//       // four.
 //       template <class Lanes> static Lanes decode(Lanes entry);
 //   };
 //
