@@ -1,5 +1,5 @@
-// What the fuzzers share: reading numbers from the input, and a record with guard bytes whose
-// every byte outside the fields a command may write must come back unchanged.
+// What the fuzzers share besides the guarded record: reading numbers from the input, reporting
+// a finding, and a memory stream for one call.
 #ifndef FUZZ_RECORD_H
 #define FUZZ_RECORD_H
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "process_block.h"
+#include "guarded_record.h"
 
 // Reads the fuzz input front to back; past its end every read gives zeros.
 class fuzz_input {
@@ -42,33 +42,6 @@ private:
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
-
-class fuzz_record {
-public:
-    static constexpr std::size_t guard = 64;
-    explicit fuzz_record(std::uint8_t seed) {
-        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
-            bytes_[i] = static_cast<unsigned char>(seed + i * 131);
-        }
-    }
-    process_block &block() { return *reinterpret_cast<process_block *>(bytes_); }
-    void settle() { std::memcpy(before_, bytes_, sizeof bytes_); }
-    // Every byte outside `error` and [from, to) kept its value.
-    bool unchanged_except(std::size_t from = 0, std::size_t to = 0) const {
-        const std::size_t error = offsetof(process_block, error);
-        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
-            const bool writable = (i >= from && i < to) || (i >= error && i < error + 4);
-            if (!writable && bytes_[i] != before_[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    alignas(8) unsigned char bytes_[sizeof(process_block) + guard];
-    unsigned char before_[sizeof(process_block) + guard];
-};
 
 // A memory stream for one call.
 class fuzz_stream {

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     fuzz_stream out;
-    fuzz_record record(choice);
+    guarded_record record(choice);
     process_block &block = record.block();
     block.command = command;
     block.entry_count = count;
@@ -57,20 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (command) {
     case CMD_DESCRIBE:
         if (std::memcmp(block.description, plugin.description, length + 1) != 0 ||
-            !record.unchanged_except(offsetof(process_block, description),
-                                     offsetof(process_block, description) + length + 1)) {
+            !record.changed_outside(offsetof(process_block, description),
+                                    offsetof(process_block, description) + length + 1).empty()) {
             finding("the description is wrong or spills");
         }
         break;
     case CMD_ENTRY_SIZE:
         if (block.entry_size != plugin.entry_size ||
-            !record.unchanged_except(offsetof(process_block, entry_size), offsetof(process_block, entry_size) + 4)) {
+            !record.changed_outside(offsetof(process_block, entry_size), offsetof(process_block, entry_size) + 4).empty()) {
             finding("the entry size is wrong or more changed");
         }
         break;
     case CMD_WRITE_PALETTE: {
         const auto expected = reference_triplets(plugin, source.get(), static_cast<std::size_t>(entries));
-        if (!record.unchanged_except() || block.error != (count != entries ? 1 : 0) ||
+        if (!record.changed_outside().empty() || block.error != (count != entries ? 1 : 0) ||
             out.size() != expected.size() ||
             (!expected.empty() && std::memcmp(out.bytes(), expected.data(), expected.size()) != 0)) {
             finding("the palette write is wrong");
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
     default:
-        if (!record.unchanged_except() || block.error != 0 || out.size() != 0) {
+        if (!record.changed_outside().empty() || block.error != 0 || out.size() != 0) {
             finding("an unanswered code changed something");
         }
     }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     fuzz_stream out;
-    fuzz_record record(choice);
+    guarded_record record(choice);
     process_block &block = record.block();
     block.command = command;
     block.line_bytes = line_bytes;
@@ -73,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (command) {
     case CMD_DESCRIBE:
         if (std::memcmp(block.description, description, sizeof description) != 0 ||
-            !record.unchanged_except(offsetof(process_block, description),
-                                     offsetof(process_block, description) + sizeof description)) {
+            !record.changed_outside(offsetof(process_block, description),
+                                    offsetof(process_block, description) + sizeof description).empty()) {
             finding("the description is wrong or spills");
         }
         break;
     case CMD_PICTURE_SIZE: {
         const std::int32_t expected = span > INT32_MAX ? INT32_MAX : span < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(span);
         if (block.picture_size != expected ||
-            !record.unchanged_except(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4)) {
+            !record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4).empty()) {
             finding("the picture size is wrong or more changed");
         }
         break;
@@ -95,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                 source.get() + line * period + line_bytes);
             }
         }
-        if (!record.unchanged_except() || block.error != (sound ? 0 : 1) || out.size() != expected.size() ||
+        if (!record.changed_outside().empty() || block.error != (sound ? 0 : 1) || out.size() != expected.size() ||
             (!expected.empty() && std::memcmp(out.bytes(), expected.data(), expected.size()) != 0)) {
             finding("the picture write is wrong");
         }
         break;
     }
     default:
-        if (!record.unchanged_except() || block.error != 0) {
+        if (!record.changed_outside().empty() || block.error != 0) {
             finding("an unanswered code changed something");
         }
     }

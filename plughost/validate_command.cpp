@@ -11,12 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "arguments.h"
 #include "commands.h"
 #include "elf_symbols.h"
 #include "failure.h"
+#include "guarded_record.h"
 #include "known_plugins.h"
 #include "plugin_catalog.h"
 #include "plugin_client.h"
@@ -33,39 +33,6 @@ struct subject {
     std::string name;
     std::optional<plugin_kind> kind;
     const known_plugin *known;
-};
-
-// A record with guard bytes behind it, every byte starting from a pattern.
-class guarded_record {
-public:
-    static constexpr std::size_t guard = 64;
-    guarded_record() {
-        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
-            bytes_[i] = static_cast<unsigned char>(0x5A ^ (i * 29));
-        }
-        std::memcpy(before_, bytes_, sizeof bytes_);
-    }
-    process_block &block() { return *reinterpret_cast<process_block *>(bytes_); }
-    // Takes the current bytes as those that a call may not change.
-    void settle() { std::memcpy(before_, bytes_, sizeof bytes_); }
-    // The first byte a call changed outside [from, to) and outside `error`, described; empty if none.
-    std::string changed_outside(std::size_t from = 0, std::size_t to = 0) const {
-        const std::size_t error = offsetof(process_block, error);
-        for (std::size_t i = 0; i < sizeof bytes_; ++i) {
-            const bool allowed = (i >= from && i < to) || (i >= error && i < error + 4);
-            if (!allowed && bytes_[i] != before_[i]) {
-                std::ostringstream where;
-                where << "byte " << i << (i >= sizeof(process_block) ? " (behind the record's end)" : " of the record")
-                      << " changed from " << int(before_[i]) << " to " << int(bytes_[i]);
-                return where.str();
-            }
-        }
-        return {};
-    }
-
-private:
-    alignas(8) unsigned char bytes_[sizeof(process_block) + guard];
-    unsigned char before_[sizeof(process_block) + guard];
 };
 
 std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
