@@ -1,45 +1,12 @@
 #include "plugin_jobs.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "failure.h"
 #include "files.h"
+#include "memory_stream.h"
 
 namespace {
 
 constexpr std::int64_t palette_capacity = 256;
-
-// A stream into memory, for the output of a plug-in that a host wants to look at.
-class memory_stream {
-public:
-    memory_stream() : stream_(open_memstream(&buffer_, &size_)) {
-        if (stream_ == nullptr) {
-            fail(std::string("cannot open a memory stream: ") + std::strerror(errno));
-        }
-    }
-    ~memory_stream() {
-        if (stream_ != nullptr) {
-            std::fclose(stream_);
-        }
-        std::free(buffer_);
-    }
-    memory_stream(const memory_stream &) = delete;
-    memory_stream &operator=(const memory_stream &) = delete;
-
-    FILE *stream() const { return stream_; }
-    std::vector<unsigned char> take() {
-        std::fclose(stream_);
-        stream_ = nullptr;
-        return {reinterpret_cast<unsigned char *>(buffer_), reinterpret_cast<unsigned char *>(buffer_) + size_};
-    }
-
-private:
-    char *buffer_ = nullptr;
-    std::size_t size_ = 0;
-    FILE *stream_;
-};
 
 std::string plural(std::int64_t count, const std::string &word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");

@@ -18,6 +18,7 @@
 #include "failure.h"
 #include "guarded_record.h"
 #include "known_plugins.h"
+#include "memory_stream.h"
 #include "plugin_catalog.h"
 #include "plugin_client.h"
 #include "spread_bytes.h"
@@ -41,22 +42,6 @@ std::string expect_error(const process_block &block, std::int32_t expected, cons
     }
     return std::string("error is ") + std::to_string(block.error) + " after " + after + ", not " +
            std::to_string(expected);
-}
-
-FILE *capture_file() {
-    FILE *file = std::tmpfile();
-    if (file == nullptr) {
-        throw std::runtime_error(std::string("no temporary file: ") + std::strerror(errno));
-    }
-    return file;
-}
-
-std::vector<unsigned char> file_contents(FILE *file) {
-    std::fflush(file);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(file)));
-    std::rewind(file);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    return bytes;
 }
 
 // The checks; each returns why it failed, or nothing.
@@ -154,14 +139,14 @@ std::string check_palette_write(const subject &plugin, process_function process)
             source[2 * word + 1] = static_cast<unsigned char>(word);
         }
     }
-    FILE *out = capture_file();
+    memory_stream out;
     for (std::size_t first = 0; first < count; first += 256) {
         guarded_record record;
         process_block &block = record.block();
         block.command = CMD_WRITE_PALETTE;
         block.data = &source[first * static_cast<std::size_t>(entry_size)];
         block.entry_count = 256;
-        block.output = out;
+        block.output = out.stream();
         block.error = 1;
         record.settle();
         process(&block);
@@ -172,8 +157,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
             return error;
         }
     }
-    const std::vector<unsigned char> written = file_contents(out);
-    std::fclose(out);
+    const std::vector<unsigned char> written = out.take();
     if (written.size() != 3 * count) {
         return std::to_string(count) + " entries gave " + std::to_string(written.size()) + " bytes, not " +
                std::to_string(3 * count);
@@ -191,18 +175,17 @@ std::string check_palette_write(const subject &plugin, process_function process)
 
 std::string check_picture_write(const subject &, process_function process) {
     const std::vector<unsigned char> source = spread_bytes(36);
-    FILE *out = capture_file();
+    memory_stream out;
     guarded_record record;
     process_block &block = record.block();
     block.command = CMD_WRITE_PICTURE;
     block.data = source.data();
-    block.output = out;
+    block.output = out.stream();
     set_geometry(block, worked_example);
     block.error = 1;
     record.settle();
     process(&block);
-    const std::vector<unsigned char> written = file_contents(out);
-    std::fclose(out);
+    const std::vector<unsigned char> written = out.take();
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
     }
@@ -318,6 +301,8 @@ std::string in_child(Body body) {
         std::string reason;
         try {
             reason = body();
+        } catch (const failure &error) {
+            reason = error.message;
         } catch (const std::exception &error) {
             reason = error.what();
         }
