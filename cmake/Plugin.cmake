@@ -3,6 +3,16 @@
 set(PLUGIN_VERSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/process.map)
 set(PLUGIN_MODULE_DEFINITION ${CMAKE_CURRENT_LIST_DIR}/process.def)
 set(PLUGIN_DLL_ENTRY ${CMAKE_CURRENT_LIST_DIR}/../interface/dll_entry.c)
+if(WIN32)
+  include(WindowsRuntime)
+  # The linker's name of the load handler: 32-bit stdcall names carry an underscore and their
+  # argument bytes.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PLUGIN_DLL_ENTRY_SYMBOL plugin_dll_entry)
+  else()
+    set(PLUGIN_DLL_ENTRY_SYMBOL _plugin_dll_entry@12)
+  endif()
+endif()
 
 function(add_plugin name)
   add_library(${name} MODULE ${ARGN})
@@ -20,11 +30,11 @@ function(add_plugin name)
   endif()
   if(WIN32)
     # `process` by name with ordinal 1 and nothing else; no C runtime start-up code of its own,
-    # and the stream functions from the msvcrt.dll that the host shares.
+    # and fwrite from the runtime DLL that the host shares.
     target_sources(${name} PRIVATE ${PLUGIN_MODULE_DEFINITION} ${PLUGIN_DLL_ENTRY})
     target_link_options(${name} PRIVATE
-      -nostdlib -Wl,--entry,_plugin_dll_entry@12 -Wl,--no-undefined -static-libgcc)
-    target_link_libraries(${name} PRIVATE msvcrt gcc)
+      -nostdlib -Wl,--entry,${PLUGIN_DLL_ENTRY_SYMBOL} -Wl,--no-undefined -static-libgcc)
+    target_link_libraries(${name} PRIVATE ${PLUGIN_WINDOWS_CRT} gcc)
   else()
     # In sanitized builds the sanitizer runtime comes with the executable that loads the plug-in.
     target_link_options(${name} PRIVATE

@@ -16,12 +16,14 @@
 #include "commands.h"
 #include "elf_symbols.h"
 #include "failure.h"
+#include "files.h"
 #include "guarded_record.h"
 #include "known_plugins.h"
 #include "memory_stream.h"
 #include "plugin_catalog.h"
 #include "plugin_client.h"
 #include "spread_bytes.h"
+#include "windows_module_checks.h"
 
 namespace {
 
@@ -375,15 +377,28 @@ std::optional<plugin_kind> answered_kind(const subject &plugin) {
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words, {}, {"--only-failed"});
+    const arguments args("validate", words, {"--host"}, {"--only-failed"});
     if (args.help()) {
-        std::cout << "usage: plughost validate [--only-failed] LIBRARY...\n"
+        std::cout << "usage: plughost validate [--only-failed] [--host PROGRAM.exe] LIBRARY...\n"
                      "Checks each plug-in library against the contract, every check in a child process of its own:\n"
                      "loading and unloading, the one export process, the description, unanswered codes, the\n"
                      "error flag, the kind's commands, no byte touched behind the record, and for this project's\n"
                      "own plug-ins their exact texts, sizes and decoders. Prints PASS or FAIL a check, then a\n"
-                     "summary; the status is 0 only if every check passed.\n";
+                     "summary; the status is 0 only if every check passed.\n"
+                     "A Windows DLL is read from its file first: a 32- or 64-bit DLL, process alone exported at\n"
+                     "ordinal 1, fwrite from one C runtime (named in the output) and nothing from a second one\n"
+                     "or from the compiler's runtime DLLs; with --host, the same C runtime as that program.\n"
+                     "Its behaviour checks need Windows (plughost.exe there or under Wine).\n";
         return 0;
+    }
+    std::optional<host_program> host;
+    if (const auto host_path = args.value("--host")) {
+        std::string failure;
+        auto image = read_pe_image(read_input(*host_path), failure);
+        if (!image) {
+            fail("validate: the host " + *host_path + " cannot be read: " + failure);
+        }
+        host = host_program{std::filesystem::path(*host_path).filename().string(), std::move(*image)};
     }
     if (args.positional().empty()) {
         fail_usage("validate: expects at least one LIBRARY (see plughost validate --help)");
@@ -402,6 +417,17 @@ int run_validate(const std::vector<std::string> &words) {
     for (const std::string &path : args.positional()) {
         const std::string name = std::filesystem::path(path).stem().string();
         subject plugin{path, name, kind_by_name(name), find_known_plugin(name)};
+        const std::vector<unsigned char> file = read_input(path);
+        if (looks_like_pe(file)) {
+            for (const module_finding &finding : check_windows_module(file, host)) {
+                report(plugin, finding.title, finding.reason);
+            }
+            std::cout << "note " << plugin.name << ": the behaviour checks of a Windows DLL run on Windows or under Wine\n";
+            continue;
+        }
+        if (host) {
+            report(plugin, "shares the C runtime of " + host->name, "it is no Windows DLL");
+        }
         const std::string loading = in_child([&plugin] { return check_loading(plugin); });
         report(plugin, "loads and unloads", loading);
         if (!loading.empty()) {

@@ -1,22 +1,84 @@
 #!/usr/bin/env bash
-# Every test: the behaviour tests on Linux x86-64, Linux i686 and Windows i686 (under Wine),
-# then all tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, the native behaviour tests under valgrind's memcheck, and each fuzzer for a
-# few seconds; the benchmark is built, not run (see README).
+# Every test. Each suite below builds its own tree and runs its tests; independent suites run
+# side by side, each into a log of its own (build/logs/SUITE.log), which is printed when the
+# suite fails. The closing line counts the suites that passed and failed.
+#   native, linux-i686          behaviour, interface and plughost tests
+#   windows-*                   the same under Wine, one tree per C runtime: msvcrt and ucrt with
+#                               the whole behaviour suite, msvcr70 to msvcr120 with the smoke host
+#   asan, tsan, memcheck        AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
+#                               on the thread tests, valgrind's memcheck on the behaviour tests
+#   windows-libraries           plughost's static checks of every Windows build's DLLs
+#   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark is built, not run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
-for preset in native linux-i686 windows-i686 asan tsan; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
+mkdir -p build/logs
+
+preset_suite() {  # PRESET: configure, build and test one preset's tree
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
+}
+runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes
+  local tree=build/windows-$1-$2
+  cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" >/dev/null && cmake --build "$tree" &&
+    ctest --test-dir "$tree" --output-on-failure --no-tests=error
+}
+memcheck_suite() {
+  valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    build/native/bin/plugin_tests --gtest_brief=1
+}
+windows_libraries_suite() {
+  bash tests/check_windows_builds.sh build/native/bin/plughost build
+}
+benchmark_suite() {
+  cmake --preset bench >/dev/null && cmake --build --preset bench
+}
+fuzz_suite() {
+  FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
+}
+
+passed=0 failed=0
+declare -A running=()
+finish() {  # waits for any one running suite and reports it
+  local pid
+  wait -n -p pid "${!running[@]}" && status=0 || status=$?
+  local name=${running[$pid]}
+  unset "running[$pid]"
+  if [ "$status" = 0 ]; then
+    passed=$((passed + 1))
+    echo "PASS $name ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name (status $status), its log:"
+    sed 's/^/  | /' "build/logs/$name.log" | tail -n 60
+  fi
+}
+start() {  # NAME COMMAND...: runs COMMAND in the background, at most `parallel` at once
+  while [ ${#running[@]} -ge "$parallel" ]; do finish; done
+  local name=$1
+  shift
+  "$@" >"build/logs/$name.log" 2>&1 &
+  running[$!]=$name
+}
+drain() { while [ ${#running[@]} -gt 0 ]; do finish; done; }
+parallel=${TEST_PARALLEL:-4}
+
+# The native tree first: memcheck and the checks of the Windows builds use its programs.
+start native preset_suite native
+for preset in linux-i686 windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt asan tsan; do
+  start "$preset" preset_suite "$preset"
 done
-echo "== memcheck"
-valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-  build/native/bin/plugin_tests --gtest_brief=1
-echo "== benchmark build"
-cmake --preset bench >/dev/null
-cmake --build --preset bench
-echo "== fuzz"
-FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
+for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
+  start "windows-i686-$runtime" runtime_suite i686 "$runtime"
+  case $runtime in msvcr7*) continue ;; esac
+  start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
+done
+start fuzz fuzz_suite
+start benchmark benchmark_suite
+drain
+if [ -x build/native/bin/plugin_tests ]; then
+  start memcheck memcheck_suite
+  start windows-libraries windows_libraries_suite
+  drain
+fi
+echo "suites: $passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks what each plug-in library shows the loader: it defines the one symbol `process`
 # and needs nothing but the C runtime.
-#   check_library_interface.sh elf READELF LIBRARY...
-#   check_library_interface.sh pe OBJDUMP LIBRARY...
+#   check_library_interface.sh elf READELF libc LIBRARY...
+#   check_library_interface.sh pe OBJDUMP RUNTIME LIBRARY...   (RUNTIME: msvcrt, ucrt, msvcr80, ...)
 set -u
-format=$1 tool=$2
-shift 2
+format=$1 tool=$2 runtime=$3
+shift 3
 failed=0
 fail() { echo "FAIL $library: $*"; failed=1; }
 
@@ -27,10 +27,19 @@ check_pe() {
   entries=$(printf '%s\n' "$dump" | sed -n '/^Export Address Table/,/^$/p' | grep -cE '^\s*\[\s*[0-9]+\]')
   [ "$entries" = 1 ] || fail "export address table holds $entries entries, not 1"
   imports=$(printf '%s\n' "$dump" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+  local runtime_dll=$runtime.dll
+  [ "$runtime" = ucrt ] && runtime_dll=api-ms-win-crt-stdio-l1-1-0.dll
   case "$imports" in
-    "kernel32.dll msvcrt.dll " | "msvcrt.dll ") ;;
-    *) fail "imports from [$imports], not only KERNEL32.dll and msvcrt.dll" ;;
+    "$runtime_dll " | "kernel32.dll $runtime_dll " | "$runtime_dll kernel32.dll ") ;;
+    *) fail "imports from [$imports], not only $runtime_dll (and KERNEL32.dll)" ;;
   esac
+  # From the runtime, fwrite alone.
+  local functions
+  functions=$(printf '%s\n' "$dump" | awk -v dll="$runtime_dll" '
+    tolower($0) ~ "dll name: " dll { inside = 1; next }
+    /DLL Name:/ { inside = 0 }
+    inside && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print $3 }' | sort -u | tr '\n' ' ')
+  [ "$functions" = "fwrite " ] || fail "takes [$functions] from $runtime_dll, not just fwrite"
 }
 
 for library in "$@"; do

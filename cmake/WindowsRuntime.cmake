@@ -1,0 +1,71 @@
+# The C runtime of a Windows build. A plug-in writes to a stream of the host's own runtime, so
+# it must take fwrite from the very DLL the host uses; each value below makes one build for the
+# hosts of one runtime. Plug-ins and the programs of the build (tests, tools) use the same one.
+set(windows_runtimes_i686 msvcrt ucrt msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120)
+# Visual C++ 2002 and 2003 had no 64-bit runtime.
+set(windows_runtimes_x86_64 msvcrt ucrt msvcr80 msvcr90 msvcr100 msvcr110 msvcr120)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(windows_runtimes ${windows_runtimes_x86_64})
+  set(windows_bits 64)
+else()
+  set(windows_runtimes ${windows_runtimes_i686})
+  set(windows_bits 32)
+endif()
+
+set(PLUGIN_WINDOWS_CRT msvcrt CACHE STRING "The C runtime whose streams the Windows plug-ins write to")
+set_property(CACHE PLUGIN_WINDOWS_CRT PROPERTY STRINGS ${windows_runtimes})
+if(NOT PLUGIN_WINDOWS_CRT IN_LIST windows_runtimes)
+  list(JOIN windows_runtimes ", " valid)
+  message(FATAL_ERROR "PLUGIN_WINDOWS_CRT is '${PLUGIN_WINDOWS_CRT}'; for ${windows_bits}-bit Windows it must be one of: ${valid}")
+endif()
+
+# The version the mingw-w64 headers are told, so that programs call the runtime's own functions.
+set(msvcrt_version_msvcr70 0x0700)
+set(msvcrt_version_msvcr71 0x0701)
+set(msvcrt_version_msvcr80 0x0800)
+set(msvcrt_version_msvcr90 0x0900)
+set(msvcrt_version_msvcr100 0x0A00)
+set(msvcrt_version_msvcr110 0x0B00)
+set(msvcrt_version_msvcr120 0x0C00)
+set(msvcrt_version_ucrt 0x0E00)
+
+if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  enable_language(ASM)
+endif()
+if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
+  add_compile_definitions(__MSVCRT_VERSION__=${msvcrt_version_${PLUGIN_WINDOWS_CRT}}
+    $<$<STREQUAL:${PLUGIN_WINDOWS_CRT},ucrt>:_UCRT>)
+endif()
+
+# Which hosts each build is for, and the DLL that their streams come from.
+set(windows_hosts_msvcrt "programs built with mingw-w64 against msvcrt.dll (its default) and with Visual C++ 6.0")
+set(windows_hosts_ucrt "programs built with Visual Studio 2015 or later (the Universal CRT, ucrtbase.dll) and with UCRT toolchains of mingw-w64 or LLVM")
+set(windows_hosts_msvcr70 "programs built with Visual Studio .NET 2002")
+set(windows_hosts_msvcr71 "programs built with Visual Studio .NET 2003")
+set(windows_hosts_msvcr80 "programs built with Visual Studio 2005")
+set(windows_hosts_msvcr90 "programs built with Visual Studio 2008")
+set(windows_hosts_msvcr100 "programs built with Visual Studio 2010")
+set(windows_hosts_msvcr110 "programs built with Visual Studio 2012")
+set(windows_hosts_msvcr120 "programs built with Visual Studio 2013")
+set(PLUGIN_WINDOWS_HOSTS ${windows_hosts_${PLUGIN_WINDOWS_CRT}})
+if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt")
+  set(PLUGIN_WINDOWS_CRT_DLL "ucrtbase.dll (through api-ms-win-crt-stdio-l1-1-0.dll)")
+else()
+  set(PLUGIN_WINDOWS_CRT_DLL ${PLUGIN_WINDOWS_CRT}.dll)
+endif()
+
+# Programs link the default libraries with the chosen runtime in the place of msvcrt, at the
+# end of the line where the default ones go (the plug-ins link as C and name their runtime
+# themselves).
+if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -nodefaultlibs")
+  set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group -lstdc++ -lmingw32 -lgcc -lgcc_eh -lpthread -lmoldname -lmingwex -l${PLUGIN_WINDOWS_CRT} -lkernel32 -ladvapi32 -lshell32 -luser32 -Wl,--end-group")
+endif()
+
+# What a program of the build needs beyond that: winpthreads calls _setjmp, which the 64-bit
+# UCRT has under another name.
+function(use_windows_runtime target)
+  if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ucrt_setjmp_x86_64.S)
+  endif()
+endfunction()

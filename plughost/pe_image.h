@@ -1,0 +1,41 @@
+// What a Windows module (a PE file: DLL or program) shows the loader: its machine, its exports
+// and its imports, read from the file's bytes alone. Every offset is checked against the file,
+// so a truncated or hostile file is refused with a reason and never read outside its bytes.
+#ifndef PE_IMAGE_H
+#define PE_IMAGE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct pe_export {
+    std::string name;  // empty for an entry exported by ordinal alone
+    std::uint32_t ordinal;
+    bool forwarded;  // the entry names another module's function instead of code of its own
+};
+
+struct pe_import {
+    std::string module;                  // as written in the file, e.g. "KERNEL32.dll"
+    std::vector<std::string> functions;  // by name, or "#ORDINAL"
+};
+
+struct pe_image {
+    std::uint16_t machine;  // 0x14C i386, 0x8664 x86-64, ...
+    unsigned bits;          // 32 or 64
+    bool dll;
+    std::uint32_t ordinal_base;
+    std::vector<pe_export> exports;
+    std::vector<pe_import> imports;
+};
+
+// Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.
+std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, std::string &failure);
+
+// True when `bytes` start as a PE file does (the "MZ" of its DOS header).
+bool looks_like_pe(const std::vector<unsigned char> &bytes);
+
+// "i386", "x86-64" or the machine number in hex.
+std::string machine_name(std::uint16_t machine);
+
+#endif

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# plughost's static checks of every Windows build in the build folder: each build's DLLs pass
+# on their own, and against the host program of every build (its runtime_smoke.exe) they pass
+# exactly where the host has the same bitness and C runtime.
+#   check_windows_builds.sh PLUGHOST BUILD_FOLDER
+set -u
+plughost=$1 builds=$2
+trees=()
+for tree in "$builds"/windows-*/; do
+  [ -f "$tree/CMakeCache.txt" ] && [ -f "$tree/bin/runtime_smoke.exe" ] && trees+=("${tree%/}")
+done
+[ ${#trees[@]} -gt 0 ] || { echo "no Windows builds in $builds"; exit 1; }
+identity() {  # the bitness and runtime of a build tree
+  local cache=$1/CMakeCache.txt
+  echo "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*windows-\(.*\)\.cmake$/\1/p' "$cache")-$(sed -n 's/^PLUGIN_WINDOWS_CRT:[A-Z]*=//p' "$cache")"
+}
+passed=0 failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+for plugins in "${trees[@]}"; do
+  if "$plughost" validate --only-failed "$plugins"/plugins/*.dll >"$log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "FAIL $plugins on its own:"; cat "$log"
+  fi
+  for host in "${trees[@]}"; do
+    "$plughost" validate --only-failed --host "$host/bin/runtime_smoke.exe" "$plugins"/plugins/*.dll >"$log" 2>&1
+    status=$?
+    expected=1
+    [ "$(identity "$plugins")" = "$(identity "$host")" ] && expected=0
+    if [ $status = $expected ] && { [ $expected = 0 ] || grep -q 'shares the C runtime' "$log"; }; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)); echo "FAIL $plugins with the host of $host: status $status, not $expected"; cat "$log"
+    fi
+  done
+done
+echo "windows builds: $passed passed, $failed failed"
+[ $failed = 0 ]
