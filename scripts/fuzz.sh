@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer
-for kind in palette picture; do
+cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer
+for kind in palette picture pe; do
   echo "== fuzz $kind for $seconds s"
   corpus=build/fuzz/corpus-$kind
   mkdir -p "$corpus" build/fuzz/findings

@@ -1,0 +1,124 @@
+#include "pe_builder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t section_address = 0x1000;
+constexpr std::uint32_t section_offset = 0x200;
+
+void put16(std::vector<unsigned char> &bytes, std::size_t at, std::uint32_t value) {
+    bytes[at] = static_cast<unsigned char>(value);
+    bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+void put32(std::vector<unsigned char> &bytes, std::size_t at, std::uint32_t value) {
+    put16(bytes, at, value & 0xFFFF);
+    put16(bytes, at + 2, value >> 16);
+}
+
+// The section's contents, laid out as they are added; addresses are relative to the module.
+class section_body {
+public:
+    std::uint32_t reserve(std::size_t length) {
+        const auto at = static_cast<std::uint32_t>(bytes_.size());
+        bytes_.resize(bytes_.size() + ((length + 3) & ~std::size_t{3}));
+        return section_address + at;
+    }
+    std::uint32_t text(const std::string &value) {
+        const std::uint32_t at = reserve(value.size() + 1);
+        std::copy(value.begin(), value.end(), bytes_.begin() + (at - section_address));
+        return at;
+    }
+    void put32(std::uint32_t address, std::uint32_t value) { ::put32(bytes_, address - section_address, value); }
+    void put16(std::uint32_t address, std::uint32_t value) { ::put16(bytes_, address - section_address, value); }
+    void put64(std::uint32_t address, std::uint64_t value) {
+        put32(address, static_cast<std::uint32_t>(value));
+        put32(address + 4, static_cast<std::uint32_t>(value >> 32));
+    }
+    const std::vector<unsigned char> &bytes() const { return bytes_; }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
+
+}  // namespace
+
+std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout) {
+    section_body body;
+    // Exports: directory, address table, name table, ordinal table, names.
+    const auto count = static_cast<std::uint32_t>(spec.exports.size());
+    std::uint32_t named = 0;
+    for (const auto &each : spec.exports) {
+        named += each.name.empty() ? 0 : 1;
+    }
+    const std::uint32_t code = body.reserve(16);  // outside the export directory, as code is
+    const std::uint32_t exports = body.reserve(40);
+    const std::uint32_t functions = body.reserve(4 * count);
+    const std::uint32_t names = body.reserve(4 * named);
+    const std::uint32_t ordinals = body.reserve(2 * named);
+    const std::uint32_t forward_text = body.text("OTHER.process");
+    const std::uint32_t exports_end = body.reserve(0);
+    body.put32(exports + 16, spec.ordinal_base);
+    body.put32(exports + 20, count);
+    body.put32(exports + 24, named);
+    body.put32(exports + 28, functions);
+    body.put32(exports + 32, names);
+    body.put32(exports + 36, ordinals);
+    for (std::uint32_t i = 0, name = 0; i < count; ++i) {
+        body.put32(functions + 4 * i, spec.exports[i].forwarded ? forward_text : code);
+        if (!spec.exports[i].name.empty()) {
+            body.put32(names + 4 * name, body.text(spec.exports[i].name));
+            body.put16(ordinals + 2 * name, i);
+            ++name;
+        }
+    }
+    // Imports: descriptors ended by an empty one, and a lookup table of hint-and-name entries each.
+    const unsigned entry = spec.bits / 8;
+    const auto modules = static_cast<std::uint32_t>(spec.imports.size());
+    const std::uint32_t imports = body.reserve(20 * (modules + 1));
+    for (std::uint32_t m = 0; m < modules; ++m) {
+        const auto &module = spec.imports[m];
+        const std::uint32_t table = body.reserve(entry * (module.functions.size() + 1));
+        for (std::size_t f = 0; f < module.functions.size(); ++f) {
+            const std::uint32_t hint = body.text("  " + module.functions[f]);
+            body.put64(table + static_cast<std::uint32_t>(entry * f), 0);
+            body.put32(table + static_cast<std::uint32_t>(entry * f), hint);
+        }
+        body.put32(imports + 20 * m, table);
+        body.put32(imports + 20 * m + 12, body.text(module.module));
+        body.put32(imports + 20 * m + 16, table);
+    }
+    const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
+
+    std::vector<unsigned char> file(section_offset);
+    const std::size_t pe = 0x80;
+    file[0] = 'M';
+    file[1] = 'Z';
+    put32(file, 0x3C, pe);
+    put32(file, pe, 0x00004550);
+    const std::size_t coff = pe + 4;
+    const std::uint32_t optional_size = spec.bits == 32 ? 224 : 240;
+    put16(file, coff, spec.bits == 32 ? 0x14C : 0x8664);
+    put16(file, coff + 2, 1);
+    put16(file, coff + 16, optional_size);
+    put16(file, coff + 18, 0x0002 | (spec.dll ? 0x2000 : 0));
+    const std::size_t optional = coff + 20;
+    put16(file, optional, spec.bits == 32 ? 0x10B : 0x20B);
+    const std::size_t directories = optional + (spec.bits == 32 ? 96 : 112);
+    put32(file, directories - 4, 16);
+    put32(file, directories, exports);
+    put32(file, directories + 4, exports_end - exports);
+    put32(file, directories + 8, imports);
+    put32(file, directories + 12, 20 * (modules + 1));
+    const std::size_t sections = optional + optional_size;
+    std::copy_n(".data", 5, file.begin() + static_cast<std::ptrdiff_t>(sections));
+    put32(file, sections + 8, section_size);
+    put32(file, sections + 12, section_address);
+    put32(file, sections + 16, section_size);
+    put32(file, sections + 20, section_offset);
+    file.insert(file.end(), body.bytes().begin(), body.bytes().end());
+    if (layout != nullptr) {
+        *layout = {pe, sections, section_offset + (exports - section_address), section_offset + (imports - section_address)};
+    }
+    return file;
+}

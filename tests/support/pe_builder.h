@@ -1,0 +1,38 @@
+// Small Windows modules made byte by byte, to show the PE reader modules that no linker of
+// ours would make: other exports, other imports, and broken tables.
+#ifndef PE_BUILDER_H
+#define PE_BUILDER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct pe_spec {
+    unsigned bits = 32;
+    bool dll = true;
+    std::uint32_t ordinal_base = 1;
+    struct exported {
+        std::string name;  // empty: by ordinal alone
+        bool forwarded = false;
+    };
+    std::vector<exported> exports = {{"process"}};
+    struct imported {
+        std::string module;
+        std::vector<std::string> functions;
+    };
+    std::vector<imported> imports = {{"msvcrt.dll", {"fwrite"}}};
+};
+
+// Offsets of the parts of a built module, for tests that break one of them.
+struct pe_layout {
+    std::size_t pe_header;       // the "PE\0\0" signature
+    std::size_t section_table;
+    std::size_t export_directory;
+    std::size_t import_directory;
+};
+
+// One module: headers in the first 0x200 bytes, then one section at address 0x1000 that holds
+// the export directory, the import directory and their names.
+std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout = nullptr);
+
+#endif

@@ -1,0 +1,170 @@
+// The checks of Windows DLLs that their files answer, on modules made to pass or to break them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pe_builder.h"
+#include "windows_module_checks.h"
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+// The reason of the finding whose title starts with `title`; "missing" when there is none.
+std::string reason_of(const std::vector<module_finding> &findings, const std::string &title) {
+    for (const module_finding &finding : findings) {
+        if (finding.title.rfind(title, 0) == 0) {
+            return finding.reason;
+        }
+    }
+    return "missing";
+}
+
+host_program host_of(const pe_spec &spec) {
+    std::string failure;
+    auto image = read_pe_image(build_pe(spec), failure);
+    EXPECT_TRUE(image) << failure;
+    return {"host.exe", *image};
+}
+
+TEST(windows_module, a_plugin_as_ours_passes_every_check_and_names_its_runtime) {
+    for (const unsigned bits : {32u, 64u}) {
+        for (const char *runtime : {"msvcrt.dll", "MSVCR120.dll", "api-ms-win-crt-stdio-l1-1-0.dll"}) {
+            pe_spec spec;
+            spec.bits = bits;
+            spec.imports = {{"KERNEL32.dll", {"GetLastError"}}, {runtime, {"fwrite"}}};
+            const auto findings = check_windows_module(build_pe(spec), std::nullopt);
+            ASSERT_EQ(findings.size(), 3u);
+            for (const module_finding &finding : findings) {
+                EXPECT_EQ(finding.reason, "") << bits << " " << runtime << ": " << finding.title;
+            }
+            EXPECT_EQ(findings[0].title, "is a " + std::to_string(bits) + "-bit Windows DLL for " +
+                                             (bits == 32 ? "i386" : "x86-64"));
+            EXPECT_NE(findings[2].title.find(runtime), std::string::npos) << findings[2].title;
+        }
+    }
+}
+
+struct export_case {
+    const char *what;
+    std::uint32_t ordinal_base;
+    std::vector<pe_spec::exported> exports;
+    const char *reason;
+};
+
+TEST(windows_module, any_other_export_table_fails_with_what_it_exports) {
+    const export_case cases[] = {
+        {"nothing", 1, {}, "it exports nothing"},
+        {"a second function", 1, {{"process"}, {"helper"}}, "it exports process at ordinal 1, helper at ordinal 2"},
+        {"another ordinal", 2, {{"process"}}, "it exports process at ordinal 2"},
+        {"by ordinal alone", 1, {{""}}, "it exports an unnamed function at ordinal 1"},
+        {"a forwarder", 1, {{"process", true}}, "it exports process at ordinal 1 (forwarded)"},
+        {"a decorated name", 1, {{"_process@4"}}, "it exports _process@4 at ordinal 1"},
+    };
+    for (const export_case &each : cases) {
+        pe_spec spec;
+        spec.ordinal_base = each.ordinal_base;
+        spec.exports = each.exports;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(spec), std::nullopt), "exports process"), each.reason)
+            << each.what;
+    }
+}
+
+struct import_case {
+    const char *what;
+    std::vector<pe_spec::imported> imports;
+    const char *reason;
+};
+
+TEST(windows_module, fwrite_must_come_from_one_runtime_and_nothing_from_the_compilers) {
+    const import_case cases[] = {
+        {"two runtimes", {{"msvcrt.dll", {"fwrite"}}, {"ucrtbase.dll", {"fputc"}}},
+         "it imports from 2 C runtimes: msvcrt, ucrt"},
+        {"libgcc", {{"msvcrt.dll", {"fwrite"}}, {"libgcc_s_dw2-1.dll", {"__udivdi3"}}},
+         "it needs the compiler's runtime DLLs libgcc_s_dw2-1.dll"},
+        {"libstdc++", {{"msvcrt.dll", {"fwrite"}}, {"libstdc++-6.dll", {"_Znwj"}}},
+         "it needs the compiler's runtime DLLs libstdc++-6.dll"},
+        {"no runtime", {{"KERNEL32.dll", {"WriteFile"}}}, "it imports no C runtime"},
+        {"no fwrite", {{"msvcr90.dll", {"fputs"}}}, "it does not import fwrite from msvcr90"},
+    };
+    for (const import_case &each : cases) {
+        pe_spec spec;
+        spec.imports = each.imports;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(spec), std::nullopt), "takes fwrite"), each.reason)
+            << each.what;
+    }
+}
+
+TEST(windows_module, the_host_check_passes_only_the_same_bitness_and_runtime) {
+    pe_spec plugin;
+    plugin.imports = {{"api-ms-win-crt-stdio-l1-1-0.dll", {"fwrite"}}};
+    const auto host_check = [&](const pe_spec &host) {
+        return reason_of(check_windows_module(build_pe(plugin), host_of(host)), "shares the C runtime");
+    };
+    pe_spec host;
+    host.dll = false;
+    host.exports = {};
+    host.imports = {{"KERNEL32.dll", {"ExitProcess"}}, {"api-ms-win-crt-runtime-l1-1-0.dll", {"exit"}},
+                    {"api-ms-win-crt-stdio-l1-1-0.dll", {"fopen"}}};
+    EXPECT_EQ(host_check(host), "");
+    host.imports = {{"MSVCR120.dll", {"fopen"}}};
+    EXPECT_EQ(host_check(host), "the plug-in writes with the fwrite of ucrt, but the host's streams are msvcr120's");
+    host.imports = {{"KERNEL32.dll", {"CreateFileW"}}};
+    EXPECT_EQ(host_check(host),
+              "the host imports no C runtime DLL (its runtime is linked statically): no plug-in can share its streams");
+    host.imports = {{"msvcrt.dll", {"fopen"}}, {"ucrtbase.dll", {"fopen"}}};
+    EXPECT_EQ(host_check(host),
+              "the host imports 2 C runtimes (msvcrt, ucrt): which one opens its streams cannot be told from its file");
+    host.imports = {{"ucrtbase.dll", {"fopen"}}};
+    host.bits = 64;
+    EXPECT_EQ(host_check(host), "the host is a 64-bit program and cannot load a 32-bit DLL");
+}
+
+TEST(windows_module, a_program_or_another_machine_is_no_plugin) {
+    pe_spec program;
+    program.dll = false;
+    EXPECT_EQ(reason_of(check_windows_module(build_pe(program), std::nullopt), "is a"), "it is a program, not a DLL");
+    bytes arm = build_pe({});
+    arm[0x84] = 0xC4;  // machine 0x1C4, ARM Thumb-2
+    arm[0x85] = 0x01;
+    EXPECT_EQ(reason_of(check_windows_module(arm, std::nullopt), "is a"),
+              "it is a 32-bit module for machine 0x1C4, not for i386 or x86-64");
+}
+
+// A broken module is refused with a reason, whatever part of it is broken: the sanitizer builds
+// of this test also show that no byte outside the file is read.
+TEST(windows_module, broken_files_are_refused_with_a_reason) {
+    pe_layout layout{};
+    const bytes good = build_pe({}, &layout);
+    const auto reason = [](const bytes &file) {
+        const auto findings = check_windows_module(file, std::nullopt);
+        return findings.size() == 1 ? findings[0].reason : std::string("accepted");
+    };
+    const auto with32 = [&good](std::size_t at, std::uint32_t value) {
+        bytes file = good;
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+        return file;
+    };
+    EXPECT_EQ(reason(bytes{'M', 'Z'}), "it is no Windows module (no MZ header)");
+    EXPECT_EQ(reason(bytes{'E', 'L', 'F'}), "it is no Windows module (no MZ header)");
+    EXPECT_EQ(reason(with32(0x3C, 0xFFFFFFF0)), "it has no PE header where its DOS header points (0xFFFFFFF0)");
+    EXPECT_EQ(reason(with32(layout.section_table + 20, 0x7FFFFFFF)), "its export directory lies outside the file");
+    EXPECT_EQ(reason(with32(layout.export_directory + 20, 0x40000000)), "its export directory claims 1073741824 functions and 1 names");
+    EXPECT_EQ(reason(with32(layout.export_directory + 32, 0xFFFFFFFC)), "its export name 0 lies outside the file");
+    EXPECT_EQ(reason(with32(layout.import_directory + 12, 0x12345678)),
+              "the name of its import module 0 lies outside the file");
+    // An import directory whose end lies beyond the section.
+    bytes endless = good;
+    endless.resize(layout.import_directory + 20);
+    EXPECT_NE(reason(endless), "accepted");
+    // Cut short anywhere: refused, or (cut inside padding) still read the same.
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        const bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_NE(reason(cut), "") << "cut to " << length << " bytes";
+    }
+}
+
+}  // namespace
