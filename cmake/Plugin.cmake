@@ -14,8 +14,10 @@ if(WIN32)
   endif()
 endif()
 
+# A VARIANT (a test build's pinned copy) is neither installed nor listed among the plug-ins.
 function(add_plugin name)
-  add_library(${name} MODULE ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 plugin "VARIANT" "" "")
+  add_library(${name} MODULE ${plugin_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE process_interface)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
@@ -26,7 +28,16 @@ function(add_plugin name)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${name} PRIVATE
       -Wall -Wextra -Wpedantic -Werror=return-type
-      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables>)
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables>
+      # Built for speed as they ship, whatever the build type, except when debugging.
+      $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Loops stay loops: a copy loop turned into a call of memcpy would be one more import.
+    target_compile_options(${name} PRIVATE -fno-tree-loop-distribute-patterns)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The plain path checks its decoder over every 2-byte entry while compiling.
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fconstexpr-steps=50000000>)
   endif()
   if(WIN32)
     # `process` by name with ordinal 1 and nothing else; no C runtime start-up code of its own,
@@ -42,5 +53,9 @@ function(add_plugin name)
       $<$<NOT:$<BOOL:${PLUGIN_SANITIZE}>>:-Wl,--no-undefined>)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PLUGIN_VERSION_SCRIPT})
   endif()
-  set_property(GLOBAL APPEND PROPERTY PLUGIN_TARGETS ${name})
+  if(plugin_VARIANT)
+    set_property(GLOBAL APPEND PROPERTY PLUGIN_VARIANT_TARGETS ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY PLUGIN_TARGETS ${name})
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "fuzz_record.h"
 #include "known_plugins.h"
+#include "pinned_palette_path.h"
 #include "plugin_library.h"
 
 namespace {
@@ -16,7 +17,7 @@ plugin_library *libraries[members];
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     for (int i = 0; i < members; ++i) {
-        libraries[i] = new plugin_library(plugin_path(default_plugin_directory(), known_plugins[i].name));
+        libraries[i] = new plugin_library(plugin_under_test(known_plugins[i].name));
         if (libraries[i]->entry() == nullptr) {
             finding(libraries[i]->failure().c_str());
         }

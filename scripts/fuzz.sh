@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Runs each fuzzer for FUZZ_SECONDS (default 15) from the seeds in fuzz/corpus, keeping what it
-# finds in build/fuzz/corpus-KIND. Builds the fuzz preset first.
+# finds in build/fuzz/corpus-NAME: the palette fuzzer once for each decode path, the picture
+# and PE fuzzers once, all side by side. Builds the fuzz preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer
-for kind in palette picture pe; do
-  echo "== fuzz $kind for $seconds s"
-  corpus=build/fuzz/corpus-$kind
-  mkdir -p "$corpus" build/fuzz/findings
-  log=build/fuzz/$kind.log
-  if ! build/fuzz/bin/${kind}_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix=build/fuzz/findings/ "$corpus" fuzz/corpus/$kind >"$log" 2>&1; then
+mkdir -p build/fuzz/findings
+paths=$(sed -n 's/^PALETTE_DECODE_PATHS:INTERNAL=//p' build/fuzz/CMakeCache.txt | tr ';' ' ')
+
+run() {  # NAME KIND [PALETTE_PATH]
+  local name=$1 kind=$2 corpus=build/fuzz/corpus-$1 log=build/fuzz/$1.log
+  mkdir -p "$corpus"
+  if ! PALETTE_PATH=${3:-} build/fuzz/bin/${kind}_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix=build/fuzz/findings/$name- "$corpus" fuzz/corpus/$kind >"$log" 2>&1; then
     grep -E '^(==[0-9]+==|finding|SUMMARY)' "$log" >&2 || tail -n 20 "$log" >&2
-    echo "the $kind fuzzer found a fault: the input is in build/fuzz/findings/, the log in $log" >&2
-    exit 1
+    echo "the $name fuzzer found a fault: the input is in build/fuzz/findings/, the log in $log" >&2
+    return 1
   fi
-  grep -E '^Done' "$log"
+  echo "== fuzz $name: $(grep -E '^Done' "$log")"
+}
+
+pids=()
+flags=$(grep -m1 '^flags' /proc/cpuinfo || true)
+for path in $paths; do
+  # A path whose instructions this processor lacks cannot run here.
+  case $path in plain) ;; *) [[ " $flags " == *" $path "* ]] || { echo "== fuzz palette-$path: skipped, the processor lacks $path"; continue; } ;; esac
+  run "palette-$path" palette "$path" & pids+=($!)
 done
+run picture picture & pids+=($!)
+run pe pe & pids+=($!)
+status=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+exit $status

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "loaded_plugin.h"
+#include "pinned_palette_path.h"
 #include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
@@ -110,7 +111,7 @@ TEST_P(every_plugin, a_null_record_is_left_alone) {
 }
 
 TEST_P(every_plugin, loads_and_unloads_successfully) {
-    plugin_library library(plugin_path(default_plugin_directory(), GetParam().name));
+    plugin_library library(plugin_under_test(GetParam().name));
     ASSERT_TRUE(library.loaded()) << library.failure();
     EXPECT_TRUE(library.unload());
 }
@@ -127,7 +128,7 @@ TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
     if (child == 0) {
         dup2(captured, STDOUT_FILENO);
         dup2(captured, STDERR_FILENO);
-        plugin_library library(plugin_path(default_plugin_directory(), GetParam().name));
+        plugin_library library(plugin_under_test(GetParam().name));
         _exit(library.loaded() && library.unload() ? 0 : 1);
     }
     int status = 0;

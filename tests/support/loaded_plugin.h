@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "pinned_palette_path.h"
 #include "plugin_library.h"
 #include "record_image.h"
 
 class loaded_plugin {
 public:
     explicit loaded_plugin(std::string_view name)
-        : library_(plugin_path(default_plugin_directory(), name)) {}
+        : library_(plugin_under_test(name)) {}
 
     // Asserts in the calling test that the library loaded and exports `process`.
     testing::AssertionResult ready() const {

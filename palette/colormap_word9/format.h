@@ -1,19 +1,19 @@
-#include "palette_plugin.h"
-
-namespace {
-
 // A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated:
 // 0, 36, 72, 109, 145, 182, 218, 255. That is also v * 9326 / 256 truncated for every v from 0
 // to 7, which products of 16-bit halves reach without division; integer arithmetic leaves the
 // caller's floating-point settings alone.
-struct word9 {
+#ifndef PALETTE_FORMAT_H
+#define PALETTE_FORMAT_H
+namespace {
+
+struct palette_format {
     static constexpr char description[] = "Red:3 Green:3 Blue:3";
     static constexpr int entry_size = 2;
-    static constexpr std::uint16_t scale = 9326;
+    static constexpr unsigned short scale = 9326;
     // The lane holds the first byte (.... .rrr) in its low half and the second (.ggg .bbb) in
     // its high half.
     template <class Lanes>
-    static Lanes decode(Lanes entry) {
+    static constexpr Lanes decode(Lanes entry) {
         // Red and blue move to the high bytes of their halves, and their upper products land in
         // the low bytes, where red and blue belong.
         const Lanes red_blue = upper_products((entry << 8) & 0x07000700, scale);
@@ -25,4 +25,4 @@ struct word9 {
 
 }  // namespace
 
-extern "C" PROCESS_EXPORT void PROCESS_CALL process(process_block *block) { serve_palette<word9>(block); }
+#endif

@@ -1,19 +1,19 @@
-#include "palette_plugin.h"
-
+// A big-endian word 0000 rrrr gggg bbbb; each nibble becomes its value times 16.
+#ifndef PALETTE_FORMAT_H
+#define PALETTE_FORMAT_H
 namespace {
 
-// A big-endian word 0000 rrrr gggg bbbb; each nibble becomes its value times 16.
-struct word12 {
+struct palette_format {
     static constexpr char description[] = "Red:4 Green:4 Blue:4";
     static constexpr int entry_size = 2;
     // The lane holds the first byte (.... rrrr) in its low half and the second (gggg bbbb) in
     // its high half.
     template <class Lanes>
-    static Lanes decode(Lanes entry) {
+    static constexpr Lanes decode(Lanes entry) {
         return ((entry << 4) & 0xF000F0) | ((entry >> 8) & 0xF000);
     }
 };
 
 }  // namespace
 
-extern "C" PROCESS_EXPORT void PROCESS_CALL process(process_block *block) { serve_palette<word12>(block); }
+#endif

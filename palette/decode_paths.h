@@ -1,0 +1,49 @@
+// The ways the palette frame decodes a run of entries into `staging`, one per instruction set.
+// Each path file compiles the member's format (format.h) with its own instruction set, and all
+// paths give the same bytes. A path writes exactly 3 * count bytes at `triplets`, count being 0
+// to 256, and reads exactly count * entry size bytes at `source`.
+#ifndef DECODE_PATHS_H
+#define DECODE_PATHS_H
+
+#include <cstdint>
+
+#include "lanes/one_lane.h"
+
+using decode_function = void (*)(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+
+void decode_plain(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+// x86 only, each on a processor that has its instructions.
+void decode_sse2(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+void decode_ssse3(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+void decode_avx2(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+
+// The path to take on this processor (or the one a test build pins).
+decode_function chosen_decode_path();
+
+namespace {
+
+// A format with a decoder; one without has 3-byte entries that are triplets as they are.
+template <class Format>
+concept decodes_entries = requires(std::uint32_t entry) { Format::decode(entry); };
+
+template <class Format>
+std::uint32_t decoded(std::uint32_t entry) {
+    if constexpr (decodes_entries<Format>) {
+        return Format::decode(entry);
+    } else {
+        static_assert(Format::entry_size == 3, "only 3-byte entries can be triplets as they are");
+        return entry;
+    }
+}
+
+// Entries `from` to `count`, one at a time: the end of every path.
+template <class Format>
+void decode_rest(const unsigned char *source, std::int32_t from, std::int32_t count, unsigned char *triplets) {
+    for (std::int32_t i = from; i < count; ++i) {
+        store_triplet(triplets + 3 * i, decoded<Format>(load_entry<Format::entry_size>(source + Format::entry_size * i)));
+    }
+}
+
+}  // namespace
+
+#endif

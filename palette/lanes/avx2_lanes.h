@@ -1,0 +1,63 @@
+// Eight entries as the eight 32-bit lanes of an AVX2 register, with the operations the decoders
+// use (the lane layout of one_lane.h), and their packing into triplets.
+#ifndef AVX2_LANES_H
+#define AVX2_LANES_H
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "ssse3_lanes.h"
+
+namespace {
+
+struct eight_lanes {
+    __m256i lanes;
+};
+
+inline eight_lanes operator&(eight_lanes a, std::uint32_t mask) {
+    return {_mm256_and_si256(a.lanes, _mm256_set1_epi32(static_cast<int>(mask)))};
+}
+inline eight_lanes operator|(eight_lanes a, eight_lanes b) { return {_mm256_or_si256(a.lanes, b.lanes)}; }
+inline eight_lanes operator*(eight_lanes a, std::uint16_t factor) {
+    return {_mm256_mullo_epi16(a.lanes, _mm256_set1_epi16(static_cast<short>(factor)))};
+}
+inline eight_lanes upper_products(eight_lanes a, std::uint16_t factor) {
+    return {_mm256_mulhi_epu16(a.lanes, _mm256_set1_epi16(static_cast<short>(factor)))};
+}
+inline eight_lanes operator<<(eight_lanes a, int bits) { return {_mm256_sll_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
+inline eight_lanes operator>>(eight_lanes a, int bits) { return {_mm256_srl_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
+
+// Eight entries as lanes; reads exactly their 8 * EntrySize bytes.
+template <int EntrySize>
+eight_lanes load_eight_entries(const unsigned char *entries) {
+    static_assert(EntrySize == 2 || EntrySize == 4, "decoded entries of 2 or 4 bytes");
+    if constexpr (EntrySize == 4) {
+        return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries))};
+    } else {
+        return {_mm256_cvtepu8_epi16(load_sixteen_bytes(entries))};
+    }
+}
+
+// Eight triplets in two 16-byte stores (one 32-byte store would often cross a cache line and
+// costs more), which write 4 bytes more: the caller keeps room for them behind the triplets.
+inline void store_eight_triplets_and_four(unsigned char *triplets, eight_lanes lanes) {
+    // Each 128-bit half packs its four triplets into its low 12 bytes.
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                                           8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i halves = _mm256_shuffle_epi8(lanes.lanes, order);
+    store_sixteen_bytes(triplets, _mm256_castsi256_si128(halves));
+    store_sixteen_bytes(triplets + 12, _mm256_extracti128_si256(halves, 1));
+}
+
+// Thirty-two triplets (96 bytes) as they are.
+inline void copy_thirty_two_triplets(unsigned char *triplets, const unsigned char *entries) {
+    for (int offset = 0; offset < 96; offset += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets + offset),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries + offset)));
+    }
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,37 @@
+// AVX2: eight entries a step, packed into triplets by a byte shuffle and stored in two 16-byte
+// stores; then four a step as with SSSE3.
+#include "decode_paths.h"
+#include "format.h"
+#include "lanes/avx2_lanes.h"
+
+namespace {
+
+// A template, so that the branch a format does not take is not compiled for it.
+template <class Format>
+void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
+    constexpr int size = Format::entry_size;
+    std::int32_t i = 0;
+    if constexpr (decodes_entries<Format>) {
+        // While two more entries lie behind the eight, the 4 extra bytes stay among the triplets.
+        for (; i + 10 <= count; i += 8) {
+            store_eight_triplets_and_four(triplets + 3 * i, Format::decode(load_eight_entries<size>(source + size * i)));
+        }
+        for (; i + 6 <= count; i += 4) {
+            store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
+        }
+    } else {
+        for (; i + 32 <= count; i += 32) {
+            copy_thirty_two_triplets(triplets + 3 * i, source + 3 * i);
+        }
+        for (; i + 16 <= count; i += 16) {
+            copy_sixteen_triplets(triplets + 3 * i, source + 3 * i);
+        }
+    }
+    decode_rest<Format>(source, i, count, triplets);
+}
+
+}  // namespace
+
+void decode_avx2(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
+    decode_avx2_with<palette_format>(source, count, triplets);
+}

@@ -1,0 +1,31 @@
+// SSSE3: four entries a step, their lanes packed into triplets by a byte shuffle and stored in
+// one 16-byte store.
+#include "decode_paths.h"
+#include "format.h"
+#include "lanes/ssse3_lanes.h"
+
+namespace {
+
+// A template, so that the branch a format does not take is not compiled for it.
+template <class Format>
+void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
+    constexpr int size = Format::entry_size;
+    std::int32_t i = 0;
+    if constexpr (decodes_entries<Format>) {
+        // While two more entries lie behind the four, the 4 extra bytes stay among the triplets.
+        for (; i + 6 <= count; i += 4) {
+            store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
+        }
+    } else {
+        for (; i + 16 <= count; i += 16) {
+            copy_sixteen_triplets(triplets + 3 * i, source + 3 * i);
+        }
+    }
+    decode_rest<Format>(source, i, count, triplets);
+}
+
+}  // namespace
+
+void decode_ssse3(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
+    decode_ssse3_with<palette_format>(source, count, triplets);
+}
