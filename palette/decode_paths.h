@@ -1,13 +1,17 @@
 // The ways the palette frame decodes a run of entries into `staging`, one per instruction set.
 // Each path file compiles the member's format (format.h) with its own instruction set, and all
-// paths give the same bytes. A path writes exactly 3 * count bytes at `triplets`, count being 0
-// to 256, and reads exactly count * entry size bytes at `source`.
+// paths give the same bytes. A path decodes count entries (0 to 256) from exactly the count *
+// entry size bytes at `source` into the 3 * count bytes at `triplets`, which has room for
+// `triplet_room` triplets: wide stores may write a few bytes more, as long as they stay in that
+// room (those bytes are never written out).
 #ifndef DECODE_PATHS_H
 #define DECODE_PATHS_H
 
 #include <cstdint>
 
 #include "lanes/one_lane.h"
+
+constexpr std::int32_t triplet_room = 256;
 
 using decode_function = void (*)(const unsigned char *source, std::int32_t count, unsigned char *triplets);
 

@@ -13,9 +13,14 @@ if [ "$need" = test ]; then
 fi
 
 missing=()
+native=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+  # A name without an architecture means this machine's own or "all" (libpng-dev may be there
+  # for i386 alone).
+  name=${package%%:*} arch=${package#*:}
+  [ "$arch" = "$package" ] && arch="($native|all)"
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null | grep -Eq "^$arch install ok installed$" ||
+    missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -19,7 +19,7 @@ inline void store_four_triplets_and_four(unsigned char *triplets, __m128i lanes)
     store_sixteen_bytes(triplets, packed_triplets(lanes));
 }
 
-// Four triplets, exactly 12 bytes.
+// Four packed triplets, exactly 12 bytes.
 inline void store_four_packed(unsigned char *triplets, __m128i packed) {
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets), packed);
     const int last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));

@@ -12,12 +12,15 @@ void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
-        // While two more entries lie behind the eight, the 4 extra bytes stay among the triplets.
-        for (; i + 10 <= count; i += 8) {
+        // The 4 bytes past the eight triplets stay in the room while two more triplets fit.
+        for (; i + 8 <= count && i + 10 <= triplet_room; i += 8) {
             store_eight_triplets_and_four(triplets + 3 * i, Format::decode(load_eight_entries<size>(source + size * i)));
         }
-        for (; i + 6 <= count; i += 4) {
+        for (; i + 4 <= count && i + 6 <= triplet_room; i += 4) {
             store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
+        }
+        for (; i + 4 <= count; i += 4) {
+            store_four_packed(triplets + 3 * i, packed_triplets(Format::decode(load_four_entries<size>(source + size * i)).lanes));
         }
     } else {
         for (; i + 32 <= count; i += 32) {

@@ -26,8 +26,8 @@ void decode_sse2_with(const unsigned char *__restrict source, std::int32_t count
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
-        // While one more entry lies behind the four, the 2 extra bytes stay among the triplets.
-        for (; i + 5 <= count; i += 4) {
+        // The 2 bytes past the four triplets stay in the room while one more triplet fits.
+        for (; i + 4 <= count && i + 5 <= triplet_room; i += 4) {
             store_four_triplets_and_two(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)));
         }
     } else {

@@ -1,5 +1,5 @@
 // SSSE3: four entries a step, their lanes packed into triplets by a byte shuffle and stored in
-// one 16-byte store.
+// one 16-byte store (at the end of the room, in a 12-byte store).
 #include "decode_paths.h"
 #include "format.h"
 #include "lanes/ssse3_lanes.h"
@@ -12,9 +12,12 @@ void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t coun
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
-        // While two more entries lie behind the four, the 4 extra bytes stay among the triplets.
-        for (; i + 6 <= count; i += 4) {
+        // The 4 bytes past the four triplets stay in the room while two more triplets fit.
+        for (; i + 4 <= count && i + 6 <= triplet_room; i += 4) {
             store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
+        }
+        for (; i + 4 <= count; i += 4) {
+            store_four_packed(triplets + 3 * i, packed_triplets(Format::decode(load_four_entries<size>(source + size * i)).lanes));
         }
     } else {
         for (; i + 16 <= count; i += 16) {
