@@ -8,7 +8,8 @@
 #   asan, tsan, memcheck        AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
 #                               on the thread tests, valgrind's memcheck on the behaviour tests
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
-#   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark is built, not run
+#   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark of every target
+#                               for 3 rounds (its figures come from scripts/benchmark.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
@@ -29,8 +30,8 @@ memcheck_suite() {
 windows_libraries_suite() {
   bash tests/check_windows_builds.sh build/native/bin/plughost build
 }
-benchmark_suite() {
-  cmake --preset bench >/dev/null && cmake --build --preset bench
+benchmark_suite() {  # the benchmark of every target, run for 3 rounds: it builds and runs there
+  bash scripts/benchmark.sh 3
 }
 fuzz_suite() {
   FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
