@@ -91,7 +91,7 @@ std::string plugin_path(const std::string &directory, std::string_view name) {
     return directory + "/" + plugin_file_name(name);
 }
 
-std::string executable_directory() {
+std::string executable_path() {
     std::string path;
 #ifdef _WIN32
     char buffer[MAX_PATH * 4];
@@ -102,6 +102,11 @@ std::string executable_directory() {
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
     path.assign(buffer, length > 0 && static_cast<std::size_t>(length) < sizeof buffer ? length : 0);
 #endif
+    return path;
+}
+
+std::string executable_directory() {
+    const std::string path = executable_path();
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }

@@ -36,7 +36,8 @@ std::string plugin_file_name(std::string_view name);
 // The path of the plug-in called `name` in `directory`.
 std::string plugin_path(const std::string &directory, std::string_view name);
 
-// The directory of the running executable.
+// The path of the running executable, and its directory.
+std::string executable_path();
 std::string executable_directory();
 
 // Where the build and an install put the plug-ins: ../plugins beside the executable's directory.

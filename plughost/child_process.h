@@ -1,0 +1,21 @@
+// This program run again as a child process, for work that may crash or hang: a plug-in call
+// under test. The child's standard output is captured; its standard error is passed through.
+#ifndef CHILD_PROCESS_H
+#define CHILD_PROCESS_H
+
+#include <string>
+#include <vector>
+
+struct child_outcome {
+    enum class ending { exited, crashed, timed_out, not_started };
+    ending how = ending::not_started;
+    int code = 0;        // the exit status, or what ended the child (signal or exception code)
+    std::string output;  // what the child wrote to its standard output
+    std::string why;     // for a child that crashed, timed out or did not start: why, in words
+};
+
+// Runs this program with `words` and waits at most `timeout_seconds` for it; a child still
+// running then is ended.
+child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
+
+#endif

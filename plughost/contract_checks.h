@@ -1,0 +1,38 @@
+// The checks of a plug-in library against the contract, one table from which validate runs
+// them, names them in its help and counts them. Each check runs in a process of its own.
+#ifndef CONTRACT_CHECKS_H
+#define CONTRACT_CHECKS_H
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "known_plugins.h"
+#include "process_block.h"
+
+struct subject {
+    std::string path;
+    std::string name;
+    std::optional<plugin_kind> kind;
+    const known_plugin *known;  // this project's own plug-in of that name, if any
+};
+
+enum class applies { always, with_a_kind, palette, picture };
+
+struct contract_check {
+    const char *id;     // the child's handle on it
+    const char *title;  // what a PASS or FAIL line says
+    applies to;
+    // Why it failed, or nothing; `process` is the library's entry point, loaded in the child.
+    std::string (*run)(const subject &plugin, process_function process);
+};
+
+// Every check, loading and unloading first; the ones that apply to a library's kind run.
+std::span<const contract_check> contract_checks();
+bool applies_to(const contract_check &check, std::optional<plugin_kind> kind);
+const contract_check *find_check(const std::string &id);
+
+// Bytes as hex for messages: "20 30 40".
+std::string hex_bytes(std::span<const unsigned char> bytes);
+
+#endif
