@@ -7,8 +7,17 @@
 arguments::arguments(const std::string &command, const std::vector<std::string> &words,
                      const std::set<std::string> &valued, const std::set<std::string> &flags)
     : command_(command) {
+    bool options_ended = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string &word = words[i];
+        if (options_ended) {
+            positional_.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            options_ended = true;
+            continue;
+        }
         if (word == "--help" || word == "-h") {
             help_ = true;
             continue;

@@ -1,5 +1,5 @@
 // The words after a command: options (--name VALUE, --name=VALUE, and -o VALUE for --output)
-// and positionals.
+// and positionals; after the word --, every word is a positional.
 #ifndef ARGUMENTS_H
 #define ARGUMENTS_H
 

@@ -1,36 +1,44 @@
-// Reading inputs and writing outputs for people: "-" is standard input or output, and an output
-// file appears only complete, so a failed run leaves no partial file and spares an existing one.
+// Reading inputs and writing outputs for people: "-" is standard input or output. An output
+// behaves like a shell redirection to the same name, except that a run that fails or is
+// interrupted leaves it as it was and leaves no partial file (README, "Where output goes").
 #ifndef FILES_H
 #define FILES_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 // The whole of a file, or of standard input for "-".
 std::vector<unsigned char> read_input(const std::string &path);
 
+// "-" is called "standard input" or "standard output" in messages.
+std::string shown_name(const std::string &path, bool input);
+
+// What text or bytes go to: `binary` outputs refuse a terminal as standard output.
+enum class output_kind { text, binary };
+
 class output_file {
 public:
-    // Opens a temporary file beside `path` (or standard output for "-").
-    explicit output_file(std::string path);
+    // Prepares the output at `path` ("-": standard output); fails at once where it cannot be
+    // written. Each platform has its own.
+    output_file(std::string path, output_kind kind);
     ~output_file();
     output_file(const output_file &) = delete;
     output_file &operator=(const output_file &) = delete;
 
-    FILE *stream() const { return stream_; }
+    // Where the result is written while it is made.
+    FILE *stream() const;
     const std::string &path() const { return path_; }
     void write(const void *bytes, std::size_t count);
-    // Flushes and closes the temporary file and puts it in place of `path`.
+    // Puts the complete result in place.
     void commit();
+
+    struct state;
 
 private:
     std::string path_;
-    std::string temporary_;  // empty where the output is written in place
-    FILE *stream_ = nullptr;
+    std::unique_ptr<state> state_;
 };
-
-// "-" is called "standard input" or "standard output" in messages.
-std::string shown_name(const std::string &path, bool input);
 
 #endif

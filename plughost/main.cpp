@@ -24,7 +24,7 @@ const command commands[] = {
 };
 
 int usage(std::ostream &out) {
-    out << "usage: plughost COMMAND [OPTIONS]   (plughost COMMAND --help for each)\n";
+    out << "usage: plughost COMMAND [OPTIONS]   (plughost COMMAND --help for each; plughost --version)\n";
     for (const command &each : commands) {
         out << "  " << each.name << std::string(10 - std::string(each.name).size(), ' ') << each.summary << '\n';
     }
@@ -40,6 +40,10 @@ int main(int argc, char **argv) {
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         usage(std::cout);
+        return 0;
+    }
+    if (words[0] == "--version") {
+        std::cout << "plughost " PLUGHOST_VERSION "\n";
         return 0;
     }
     for (const command &each : commands) {

@@ -22,8 +22,38 @@ void write_hex(output_file &output, const std::vector<unsigned char> &triplets) 
     }
 }
 
+// Text as one line of valid UTF-8, as the GIMP palette's header wants it: control characters
+// become spaces, and a byte that is no part of a UTF-8 sequence is read as Latin-1.
+std::string one_line_utf8(const std::string &text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                length = 0;
+            }
+        }
+        if (length > 1 && byte >= 0xC2) {
+            line.append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            line += ' ';
+        } else if (byte < 0x80) {
+            line += static_cast<char>(byte);
+        } else {
+            line += static_cast<char>(0xC0 | byte >> 6);
+            line += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+        ++i;
+    }
+    return line;
+}
+
 void write_gpl(output_file &output, const std::vector<unsigned char> &triplets, const std::string &title) {
-    const std::string header = "GIMP Palette\nName: " + title + "\nColumns: 16\n#\n";
+    const std::string header = "GIMP Palette\nName: " + one_line_utf8(title) + "\nColumns: 16\n#\n";
     output.write(header.data(), header.size());
     for (std::size_t i = 0; i < triplets.size() / 3; ++i) {
         char line[48];
@@ -64,17 +94,18 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
 int run_palette(const std::vector<std::string> &words) {
     const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost palette NAME INPUT -o OUTPUT [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
+        std::cout << "usage: plughost palette NAME INPUT [-o OUTPUT] [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
                      "                        [--plugins DIR]\n"
                      "Decodes the palette entries in INPUT, from byte N (default 0), with the palette plug-in NAME\n"
                      "(for example colormap_word12). The count defaults to all whole entries left; a palette holds\n"
                      "0 to 256. OUTPUT gets the red, green, blue triplets as raw bytes (default), a hex listing,\n"
                      "a GIMP palette or a PNG swatch of 16 colours a row. INPUT and OUTPUT may be - for\n"
-                     "standard input and output.\n";
+                     "standard input and output; OUTPUT defaults to standard output, which must not be a\n"
+                     "terminal for raw bytes or PNG.\n";
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
-    const std::string output_path = args.required("--output");
+    const std::string output_path = args.value("--output").value_or("-");
     const std::string format = args.value("--format").value_or("raw");
     if (format != "raw" && format != "hex" && format != "gpl" && format != "png") {
         fail_usage("palette: --format " + format + " is not one of raw, hex, gpl, png");
@@ -89,7 +120,7 @@ int run_palette(const std::vector<std::string> &words) {
     const source_file source = read_source(args.positional()[1], offset);
     const std::vector<unsigned char> triplets = decode_palette(plugin, source, count);
 
-    output_file output(output_path);
+    output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);
     if (format == "raw") {
         output.write(triplets.data(), triplets.size());
     } else if (format == "hex") {

@@ -46,19 +46,20 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const pictu
 int run_render(const std::vector<std::string> &words) {
     const arguments args("render", words,
                          {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
-                          "--palette-plugin", "--palette-offset", "--plugins"});
+                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost render INPUT -o OUTPUT.png --line-bytes N --line-gap N --rows N --planes N\n"
+        std::cout << "usage: plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
-                     "                       [--plugins DIR]\n"
+                     "                       [--palette-count N] [--plugins DIR]\n"
                      "Renders the interleaved bitplane picture in INPUT as an indexed PNG, line-bytes x 8 pixels\n"
-                     "wide and rows high: its lines through image_planerows, its colours (all whole entries of\n"
-                     "FILE from the palette offset) through the palette plug-in NAME. Plane k gives bit k of each\n"
-                     "pixel's colour index; planes 1 to 8.\n";
+                     "wide and rows high: its lines through image_planerows, its colours (N entries of FILE from\n"
+                     "the palette offset, by default all whole ones) through the palette plug-in NAME. Plane k\n"
+                     "gives bit k of each pixel's colour index; planes 1 to 8. OUTPUT defaults to standard\n"
+                     "output, which must not be a terminal.\n";
         return 0;
     }
     args.expect_positional(1, "INPUT");
-    const std::string output_path = args.required("--output");
+    const std::string output_path = args.value("--output").value_or("-");
     const picture_geometry geometry = geometry_options(args);
     if (geometry.planes < 1 || geometry.planes > max_planes) {
         fail_usage("render: --planes " + std::to_string(geometry.planes) + " is outside 1 to " +
@@ -75,8 +76,12 @@ int run_render(const std::vector<std::string> &words) {
     const loaded palette_plugin = load_plugin(directory, args.required("--palette-plugin"), plugin_kind::palette);
     const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
 
+    std::optional<std::int64_t> palette_count;
+    if (args.value("--palette-count")) {
+        palette_count = args.integer("--palette-count", 1, 256);
+    }
     const std::vector<unsigned char> palette =
-        decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset), std::nullopt);
+        decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset), palette_count);
     if (palette.empty()) {
         fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
     }
@@ -84,7 +89,7 @@ int run_render(const std::vector<std::string> &words) {
         picture_lines(picture_plugin, read_source(args.positional()[0], offset), geometry);
     const png_picture picture = indexed_picture(lines, geometry, palette);
 
-    output_file output(output_path);
+    output_file output(output_path, output_kind::binary);
     write_png(output, picture);
     output.commit();
     return 0;

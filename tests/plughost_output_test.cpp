@@ -1,0 +1,234 @@
+// Where plughost's output goes and how a run ends: like a shell redirection, never half-written,
+// and a validator and a listing that go on past a plug-in that crashes or hangs.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "known_plugins.h"
+#include "plughost_fixture.h"
+
+namespace {
+
+using namespace plughost_fixture;
+
+// A suite of its own: the fixture is this file's copy.
+class plughost_run : public plughost_test {};
+
+const std::string plugins = PLUGIN_DIRECTORY;
+constexpr uid_t nobody = 65534;
+
+std::vector<std::string> palette_to(const std::string &output) {
+    return {"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", output};
+}
+
+bytes sample_triplets() {
+    const bytes words = read_bytes(samples + "/palette_word12.bin");
+    return reference_triplets(*find_known_plugin("colormap_word12"), words.data(), words.size() / 2);
+}
+
+TEST_F(plughost_run, without_an_output_the_result_goes_to_standard_output_but_not_to_a_terminal) {
+    const run_result piped = run({"palette", "colormap_word12", samples + "/palette_word12.bin"});
+    ASSERT_EQ(piped.status, 0) << piped;
+    EXPECT_EQ(bytes(piped.out.begin(), piped.out.end()), sample_triplets());
+
+    int terminal = -1;
+    int device = -1;
+    ASSERT_EQ(openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+    const std::string device_path = ttyname(device);
+    for (const char *format : {"raw", "png"}) {
+        const run_result refused = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", format},
+                                       "/dev/null", device_path);
+        EXPECT_EQ(refused.status, 2) << format;
+        EXPECT_EQ(refused.err, "plughost: standard output is a terminal: name an output file with -o FILE, or redirect it\n");
+    }
+    const run_result hex = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", "hex"},
+                               "/dev/null", device_path);
+    EXPECT_EQ(hex.status, 0) << "text may go to a terminal: " << hex;
+    close(device);
+    close(terminal);
+}
+
+TEST_F(plughost_run, a_symbolic_link_keeps_pointing_at_the_file_it_names_which_gets_the_output) {
+    write_bytes(path("real.bin"), {'o', 'l', 'd'});
+    fs::create_symlink("real.bin", work / "link.bin");
+    const run_result result = run(palette_to(path("link.bin")));
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_TRUE(fs::is_symlink(work / "link.bin"));
+    EXPECT_EQ(read_bytes(path("real.bin")), sample_triplets());
+}
+
+TEST_F(plughost_run, a_file_with_other_hard_links_is_written_in_place) {
+    write_bytes(path("first.bin"), {'o', 'l', 'd'});
+    fs::create_hard_link(work / "first.bin", work / "second.bin");
+    struct stat before {};
+    stat(path("first.bin").c_str(), &before);
+    const run_result result = run(palette_to(path("second.bin")));
+    ASSERT_EQ(result.status, 0) << result;
+    struct stat after {};
+    stat(path("second.bin").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_bytes(path("first.bin")), sample_triplets());
+}
+
+TEST_F(plughost_run, a_replaced_file_keeps_its_mode_and_owner) {
+    write_bytes(path("out.bin"), {'o', 'l', 'd'});
+    chmod(path("out.bin").c_str(), 0640);
+    const bool root = getuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path("out.bin").c_str(), 1234, 4321), 0);
+    }
+    const run_result result = run(palette_to(path("out.bin")));
+    ASSERT_EQ(result.status, 0) << result;
+    struct stat after {};
+    stat(path("out.bin").c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, 1234u);
+        EXPECT_EQ(after.st_gid, 4321u);
+    }
+    EXPECT_EQ(read_bytes(path("out.bin")), sample_triplets());
+}
+
+TEST_F(plughost_run, permissions_decide_as_they_do_for_a_redirection) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root, to run plughost as another user";
+    }
+    // A writable file in a folder that takes no new file: written in place.
+    fs::create_directory(work / "closed");
+    write_bytes(path("closed/open.bin"), {'o', 'l', 'd'});
+    chmod(path("closed/open.bin").c_str(), 0666);
+    chmod(path("closed").c_str(), 0755);
+    chmod(work.c_str(), 0755);
+    run_result result = finish(start(palette_to(path("closed/open.bin")), "", nobody));
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(read_bytes(path("closed/open.bin")), sample_triplets());
+    // Another user's read-only file in a folder that anyone may write: refused, and kept.
+    fs::create_directory(work / "shared");
+    chmod(path("shared").c_str(), 0777);
+    write_bytes(path("shared/theirs.bin"), {'o', 'l', 'd'});
+    chmod(path("shared/theirs.bin").c_str(), 0444);
+    result = finish(start(palette_to(path("shared/theirs.bin")), "", nobody));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plughost: " + path("shared/theirs.bin") + ": cannot be written: Permission denied\n");
+    EXPECT_EQ(read_text(path("shared/theirs.bin")), "old");
+}
+
+TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_output) {
+    // A picture large enough that its PNG takes a while to write: 16000 x 3000 pixels, 1 plane.
+    write_bytes(path("big.bin"), bytes(2000 * 3000, 0x5A));
+    write_bytes(path("grey.bin"), {0, 0, 0, 255, 255, 255});
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        write_bytes(path("out.png"), {'o', 'l', 'd'});
+        const pid_t child = start({"render", path("big.bin"), "-o", path("out.png"), "--line-bytes", "2000", "--line-gap",
+                                   "0", "--rows", "3000", "--planes", "1", "--palette", path("grey.bin"),
+                                   "--palette-plugin", "colormap_triple24"});
+        // Waits for the temporary file beside out.png, then interrupts the run.
+        bool seen = false;
+        for (int wait = 0; wait < 20000 && !seen; ++wait) {
+            for (const std::string &name : left_files()) {
+                seen = seen || name.starts_with("out.png.");
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ASSERT_TRUE(seen) << "signal " << signal_number << ": no temporary file appeared";
+        kill(child, signal_number);
+        const run_result result = finish(child);
+        EXPECT_EQ(result.status, 128 + signal_number) << "ended by the signal, as a shell expects";
+        std::vector<std::string> left = left_files();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "grey.bin", "out.png"})) << "signal " << signal_number;
+        EXPECT_EQ(read_text(path("out.png")), "old") << "signal " << signal_number;
+    }
+}
+
+TEST_F(plughost_run, follows_the_conventions_of_the_command_line) {
+    const run_result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "plughost " PLUGHOST_VERSION "\n");
+    // After --, a word that starts with - is a file.
+    write_bytes(path("-entries.bin"), {0x0A, 0xBC});
+    const run_result after_dashes =
+        finish(start({"palette", "colormap_word12", "--format", "hex", "-o", "-", "--", "-entries.bin"}, work.string()));
+    EXPECT_EQ(after_dashes.status, 0) << after_dashes;
+    EXPECT_EQ(after_dashes.out, "  0  a0 b0 c0\n");
+    const run_result equals = run({"palette", "colormap_word12", path("-entries.bin"), "--format=hex", "--output=-"});
+    EXPECT_EQ(equals.out, "  0  a0 b0 c0\n") << equals;
+}
+
+TEST_F(plughost_run, a_gimp_palette_name_is_one_line_of_utf8) {
+    const std::string odd_name = path("caf\xE9\nline.bin");
+    write_bytes(odd_name, {0x0A, 0xBC});
+    const run_result result = run({"palette", "colormap_word12", odd_name, "--format", "gpl"});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_NE(result.out.find("\nName: colormap_word12 " + path("caf\xC3\xA9 line.bin") + "\nColumns: 16\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(plughost_run, render_takes_a_palette_followed_by_other_data) {
+    // One plane of one byte: pixels 1 0 1 0 1 0 1 0; a palette of two entries, then trailing bytes.
+    write_bytes(path("plane.bin"), {0xAA});
+    write_bytes(path("palette.bin"), {10, 20, 30, 40, 50, 60, 1, 2, 3, 4});
+    const run_result result = run({"render", path("plane.bin"), "-o", path("out.png"), "--line-bytes", "1", "--line-gap",
+                                   "0", "--rows", "1", "--planes", "1", "--palette", path("palette.bin"),
+                                   "--palette-plugin", "colormap_triple24", "--palette-count", "2"});
+    ASSERT_EQ(result.status, 0) << result;
+    const decoded_png picture = read_png(path("out.png"));
+    EXPECT_EQ(picture.palette, (bytes{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(picture.pixels, (bytes{1, 0, 1, 0, 1, 0, 1, 0}));
+}
+
+TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest) {
+    const run_result result = run({"list", "--plugins", broken, "--timeout", "1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("colormap_crash       failed   -         crashed with signal 11 (Segmentation fault)\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("image_hang           failed   -         did not finish within 1 s\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("colormap_overwrite   palette  1 bytes   Grey:8\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("image_short          picture"), std::string::npos) << result.out;
+}
+
+TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on) {
+    const auto started = std::chrono::steady_clock::now();
+    const run_result result = run({"validate", "--timeout", "1", broken + "/image_hang.so"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "one limit for each hanging check";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text and nothing beyond it: did not "
+                              "finish within 1 s\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("PASS image_hang: codes it does not answer change nothing but error\n"), std::string::npos)
+        << result.out;
+}
+
+TEST_F(plughost_run, validate_takes_a_bare_name_as_a_file_of_this_folder) {
+    const run_result result = finish(start({"validate", "colormap_word12.so"}, plugins));
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("PASS colormap_word12: loads and unloads\n"), std::string::npos) << result.out;
+    // Elsewhere the name is no file: it does not load, even where the library search path has one.
+    const run_result elsewhere = run({"validate", "libc.so.6"});
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_NE(elsewhere.err.find("./libc.so.6: cannot be read"), std::string::npos) << elsewhere;
+}
+
+TEST_F(plughost_run, validate_reports_as_json_for_machines) {
+    const run_result result = run({"validate", "--format", "json", broken + "/image_short.so", plugins + "/colormap_word9.so"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.starts_with("[\n  {\"library\": \"" + broken + "/image_short.so\", \"name\": \"image_short\", \"checks\": [\n"))
+        << result.out;
+    EXPECT_NE(result.out.find("{\"name\": \"loads and unloads\", \"result\": \"pass\", \"reason\": \"\"}"), std::string::npos);
+    EXPECT_NE(result.out.find("{\"name\": \"CMD_WRITE_PICTURE writes the lines without their gaps\", \"result\": \"fail\", "
+                              "\"reason\": \"the 6 lines of 4 bytes came out as 12 bytes, differing from byte 12: expected "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\"name\": \"colormap_word9\""), std::string::npos);
+    EXPECT_TRUE(result.out.ends_with("]}\n]\n")) << result.out;
+}
+
+}  // namespace

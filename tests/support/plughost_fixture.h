@@ -1,0 +1,193 @@
+// Running plughost as people run it, for the tests: the real executable in a work folder of
+// the test's own, and the PNG files it writes read back with libpng.
+#ifndef PLUGHOST_FIXTURE_H
+#define PLUGHOST_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace plughost_fixture {
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<unsigned char>;
+
+const std::string samples = SAMPLE_DIRECTORY;
+const std::string broken = BROKEN_PLUGIN_DIRECTORY;
+
+std::string read_text(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+bytes read_bytes(const fs::path &path) {
+    const std::string text = read_text(path);
+    return {text.begin(), text.end()};
+}
+void write_bytes(const fs::path &path, const bytes &contents) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(contents.data()),
+                                                static_cast<std::streamsize>(contents.size()));
+}
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::ostream &operator<<(std::ostream &stream, const run_result &result) {
+    return stream << "status " << result.status << ", stderr: " << result.err;
+}
+
+class plughost_test : public testing::Test {
+protected:
+    fs::path work;
+
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("plughost-test-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    // Runs plughost with `words`, standard input from `input` (or nothing), standard output to
+    // `output` (by default a file that `out` of the result reads).
+    run_result run(const std::vector<std::string> &words, const std::string &input = "/dev/null",
+                   const std::string &output = "") const {
+        const std::string out = output.empty() ? (work / "stdout").string() : output;
+        const std::string err = (work / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all = {PLUGHOST_PATH};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char *> argv;
+        for (std::string &word : all) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, PLUGHOST_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            return {-1, "", "cannot run plughost"};
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output.empty() ? read_text(out) : "",
+                read_text(err)};
+    }
+
+    // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's
+    // by default) and returns its process id; `finish` waits for it.
+    pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid()) const {
+        std::vector<std::string> all = {PLUGHOST_PATH};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char *> argv;
+        for (std::string &word : all) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const std::string out = (work / "stdout").string();
+        const std::string err = (work / "stderr").string();
+        const pid_t child = fork();
+        if (child == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            dup2(in, 0);
+            dup2(to, 1);
+            dup2(errors, 2);
+            if ((!folder.empty() && chdir(folder.c_str()) != 0) || (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0))) {
+                _exit(126);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return child;
+    }
+    run_result finish(pid_t child) const {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_text(work / "stdout"),
+                read_text(work / "stderr")};
+    }
+
+    std::string path(const std::string &name) const { return (work / name).string(); }
+    // The files in the work directory besides the captured output: a failed run leaves none.
+    std::vector<std::string> left_files() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(work)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "stdout" && name != "stderr") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+struct decoded_png {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int colour_type = -1;
+    bytes pixels;   // as stored, one row after the other
+    bytes palette;  // triplets
+};
+
+decoded_png read_png(const std::string &file) {
+    decoded_png picture;
+    FILE *stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
+        return picture;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(stream);
+        return decoded_png{};
+    }
+    png_init_io(png, stream);
+    png_read_info(png, info);
+    picture.width = png_get_image_width(png, info);
+    picture.height = png_get_image_height(png, info);
+    picture.colour_type = png_get_color_type(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) != 0) {
+        for (int i = 0; i < count; ++i) {
+            picture.palette.insert(picture.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+        }
+    }
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    picture.pixels.resize(row_bytes * picture.height);
+    for (std::uint32_t row = 0; row < picture.height; ++row) {
+        png_read_row(png, &picture.pixels[row * row_bytes], nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(stream);
+    return picture;
+}
+
+}  // namespace
+}  // namespace plughost_fixture
+
+#endif
