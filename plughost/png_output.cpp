@@ -11,7 +11,8 @@ namespace {
 
 // Runs the libpng calls; false when libpng reported an error, which `message` then holds.
 // It makes no object with a destructor, since an error leaves it by longjmp.
-bool encode(FILE *stream, const png_picture &picture, const std::vector<png_color> &colours, std::string &message) {
+bool encode(FILE *stream, const png_picture &picture, const std::vector<png_color> &colours,
+            const std::vector<png_byte> &opacity, std::string &message) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message,
         [](png_structp failing, png_const_charp text) {
             *static_cast<std::string *>(png_get_error_ptr(failing)) = text;
@@ -36,6 +37,9 @@ bool encode(FILE *stream, const png_picture &picture, const std::vector<png_colo
     if (indexed) {
         png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     }
+    if (indexed && !opacity.empty()) {
+        png_set_tRNS(png, info, opacity.data(), static_cast<int>(opacity.size()), nullptr);
+    }
     png_write_info(png, info);
     for (std::uint32_t row = 0; row < picture.height; ++row) {
         png_write_row(png, &picture.pixels[row * row_bytes]);
@@ -52,8 +56,14 @@ void write_png(output_file &output, const png_picture &picture) {
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
     }
+    // Opaque up to the see-through colour, which is the last entry of the transparency table.
+    std::vector<png_byte> opacity;
+    if (picture.transparent_index && *picture.transparent_index < colours.size()) {
+        opacity.assign(*picture.transparent_index + 1, 255);
+        opacity.back() = 0;
+    }
     std::string message;
-    if (!encode(output.stream(), picture, colours, message)) {
+    if (!encode(output.stream(), picture, colours, opacity, message)) {
         fail(shown_name(output.path(), false) + ": cannot be written as PNG: " + message);
     }
 }

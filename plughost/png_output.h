@@ -3,6 +3,7 @@
 #define PNG_OUTPUT_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "files.h"
@@ -13,6 +14,7 @@ struct png_picture {
     std::uint32_t height = 0;
     std::vector<unsigned char> pixels;
     std::vector<unsigned char> palette;  // triplets; empty for red, green, blue, alpha pixels
+    std::optional<std::uint32_t> transparent_index;  // an indexed picture's see-through colour
 };
 
 // Largest side that plughost writes; libpng's readers refuse larger ones by default.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs each fuzzer for FUZZ_SECONDS (default 15) from the seeds in fuzz/corpus, keeping what it
-# finds in build/fuzz/corpus-NAME: the palette fuzzer once for each decode path, the picture
-# and PE fuzzers once, all side by side. Builds the fuzz preset first.
+# finds in build/fuzz/corpus-NAME: the palette fuzzer once for each decode path, the picture,
+# PE and ILBM fuzzers once, all side by side. Builds the fuzz preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer
+cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer ilbm_fuzzer
 mkdir -p build/fuzz/findings
 paths=$(sed -n 's/^PALETTE_DECODE_PATHS:INTERNAL=//p' build/fuzz/CMakeCache.txt | tr ';' ' ')
 
@@ -31,6 +31,7 @@ for path in $paths; do
 done
 run picture picture & pids+=($!)
 run pe pe & pids+=($!)
+run ilbm ilbm & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do
   wait "$pid" || status=1
