@@ -111,4 +111,4 @@ std::string executable_directory() {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string default_plugin_directory() { return executable_directory() + "/../plugins"; }
+std::string default_plugin_directory() { return executable_directory() + "/" PLUGIN_DIRECTORY_FROM_PROGRAMS; }

@@ -40,7 +40,8 @@ std::string plugin_path(const std::string &directory, std::string_view name);
 std::string executable_path();
 std::string executable_directory();
 
-// Where the build and an install put the plug-ins: ../plugins beside the executable's directory.
+// Where the build and an install put the plug-ins, relative to the executable's directory
+// (../lib/palette-picture-plugins, on Windows ../plugins).
 std::string default_plugin_directory();
 
 #endif

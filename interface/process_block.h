@@ -63,7 +63,9 @@ typedef struct process_block {
 
 typedef void(PROCESS_CALL *process_function)(process_block *block);
 
-#if defined(__GNUC__) && !defined(_WIN32)
+#if defined(_WIN32)
+#define PROCESS_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
 #define PROCESS_EXPORT __attribute__((visibility("default")))
 #else
 #define PROCESS_EXPORT

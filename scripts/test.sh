@@ -8,6 +8,7 @@
 #   asan, tsan, memcheck        AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
 #                               on the thread tests, valgrind's memcheck on the behaviour tests
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
+#   install                     installs of the native and windows-i686 trees used as people do
 #   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark of every target
 #                               for 3 rounds (its figures come from scripts/benchmark.sh)
 set -euo pipefail
@@ -26,6 +27,9 @@ runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes
 memcheck_suite() {
   valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
     build/native/bin/plugin_tests --gtest_brief=1
+}
+install_suite() {
+  bash tests/check_install.sh build/native build/windows-i686
 }
 windows_libraries_suite() {
   bash tests/check_windows_builds.sh build/native/bin/plughost build
@@ -79,6 +83,7 @@ drain
 if [ -x build/native/bin/plugin_tests ]; then
   start memcheck memcheck_suite
   start windows-libraries windows_libraries_suite
+  start install install_suite
   drain
 fi
 echo "suites: $passed passed, $failed failed"

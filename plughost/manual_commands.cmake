@@ -1,0 +1,23 @@
+# Writes, for help2man --include, a COMMANDS section holding each command's own --help.
+#   cmake -DPLUGHOST=... -DLAUNCHER=... -DOUTPUT=... -P manual_commands.cmake
+set(text "[COMMANDS]\n")
+foreach(command list palette picture render validate)
+  execute_process(COMMAND ${LAUNCHER} ${PLUGHOST} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "plughost ${command} --help ended with ${status}")
+  endif()
+  string(REPLACE "\\" "\\\\" help "${help}")
+  string(REPLACE ";" "\\;" help "${help}")
+  string(REGEX REPLACE "\n$" "" help "${help}")
+  string(REPLACE "\n" ";" lines "${help}")
+  string(APPEND text ".TP\n.B ${command}\n")
+  # Usage lines and indented lists keep their breaks; the prose between is filled.
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(usage:| )")
+      string(APPEND text "${line}\n.br\n")
+    else()
+      string(APPEND text "${line}\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${OUTPUT} "${text}")

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs a native and a Windows build as a packager would and uses the installs as people do:
+# the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
+# a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
+# package, and the plug-in passing plughost validate; for Windows the plug-in's DLL passes the
+# checks of its file.
+#   check_install.sh NATIVE_BUILD WINDOWS_BUILD
+set -euo pipefail
+native=$(realpath "$1") windows=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$native/install-check
+rm -rf "$work"
+prefix=$work/prefix
+failed=0
+check() {  # WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@" >"$work/last.log" 2>&1; then
+    echo "ok $what"
+  else
+    echo "FAIL $what:"; sed 's/^/  | /' "$work/last.log"; failed=1
+  fi
+}
+mkdir -p "$work"
+check "install --strip" cmake --install "$native" --prefix "$prefix" --strip
+for file in bin/plughost include/process_block.h share/doc/palette_picture_plugins/README.md \
+    share/man/man1/plughost.1 lib/cmake/PalettePicturePlugins/PalettePicturePluginsConfig.cmake \
+    lib/palette-picture-plugins/colormap_word12.so lib/palette-picture-plugins/image_planerows.so; do
+  check "installs $file" test -f "$prefix/$file"
+done
+check "plughost is stripped" bash -c "! readelf -S '$prefix/bin/plughost' | grep -q '\.symtab'"
+check "man plughost" bash -c "MANPATH='$prefix/share/man' man plughost 2>/dev/null | grep -q 'host for the palette and picture plug-ins'"
+check "plughost list finds the installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx 5"
+check "a host builds against the package" bash -c "cmake -S '$source_dir/tests/package_host' -B '$work/host' -G Ninja \
+  -DCMAKE_PREFIX_PATH='$prefix' && cmake --build '$work/host' && '$work/host/package_host'"
+check "a plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8" \
+  -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
+check "  and compiles" cmake --build "$work/grey8"
+check "  and passes plughost validate" "$prefix/bin/plughost" validate "$work/grey8/colormap_grey8.so"
+
+wprefix=$work/windows-prefix
+check "Windows install" cmake --install "$windows" --prefix "$wprefix"
+check "a Windows plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" \
+  -B "$work/grey8-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
+  -DPalettePicturePlugins_DIR="$wprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
+check "  and compiles" cmake --build "$work/grey8-windows"
+check "  and its file passes plughost validate" "$prefix/bin/plughost" validate "$work/grey8-windows/colormap_grey8.dll"
+check "  against a host of its runtime" "$prefix/bin/plughost" validate --host "$windows/bin/runtime_smoke.exe" \
+  "$work/grey8-windows/colormap_grey8.dll"
+[ $failed = 0 ] && echo "install: passed" || { echo "install: failed"; exit 1; }
