@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr int members = 4;
-plugin_library *libraries[members];
+const std::vector<known_plugin> members = known_plugins_of(plugin_kind::palette);
+std::vector<plugin_library *> libraries;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    for (int i = 0; i < members; ++i) {
-        libraries[i] = new plugin_library(plugin_under_test(known_plugins[i].name));
-        if (libraries[i]->entry() == nullptr) {
-            finding(libraries[i]->failure().c_str());
+    for (const known_plugin &member : members) {
+        libraries.push_back(new plugin_library(plugin_under_test(member.name)));
+        if (libraries.back()->entry() == nullptr) {
+            finding(libraries.back()->failure().c_str());
         }
     }
     return 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzz_input input(data, size);
     const std::uint8_t choice = input.byte();
-    const known_plugin &plugin = known_plugins[choice % members];
+    const known_plugin &plugin = members[choice % members.size()];
     // Mostly the codes around the answered ones, sometimes any 32-bit value.
     const std::int32_t command = choice & 0x80 ? input.int32() : input.byte() % 7 - 1;
     const std::int32_t count = input.count(300);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     block.data = source.get();
     block.output = out.stream();
     record.settle();
-    libraries[choice % members]->entry()(&block);
+    libraries[choice % members.size()]->entry()(&block);
     out.close();
 
     if (block.error != 0 && block.error != 1) {

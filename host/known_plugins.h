@@ -60,6 +60,17 @@ inline const known_plugin known_plugins[] = {
     {"image_planerows", plugin_kind::picture, "Interleaved planar picture", 0, nullptr},
 };
 
+// The known plug-ins of one kind, in the table's order.
+inline std::vector<known_plugin> known_plugins_of(plugin_kind kind) {
+    std::vector<known_plugin> found;
+    for (const known_plugin &plugin : known_plugins) {
+        if (plugin.kind == kind) {
+            found.push_back(plugin);
+        }
+    }
+    return found;
+}
+
 inline const known_plugin *find_known_plugin(std::string_view name) {
     for (const known_plugin &plugin : known_plugins) {
         if (name == plugin.name) {

@@ -1,20 +1,71 @@
 /*
- * The plug-in contract: the exchange record, the command codes and the one
- * exported entry point. A host fills the record, sets `command`, calls
- * `process` and reads the result field of that command and `error` back.
+ * process_block.h - the whole contract between a host and a palette or picture plug-in.
  *
- * Layout with 4-byte addresses (the plug-ins' reference target, 312 bytes):
- *   command 0, data 4, host_private1 8, description 11, output 272,
- *   line_bytes 276, host_private2 280, rows 284, planes 288,
- *   picture_size 292, entry_size 296, entry_count 300, line_gap 304,
- *   error 308.
- * Layout with 8-byte addresses (same order and integer widths, natural
- * alignment, 328 bytes):
- *   command 0, data 8, host_private1 16, description 19, output 280,
- *   line_bytes 288, host_private2 292, rows 296, planes 300,
- *   picture_size 304, entry_size 308, entry_count 312, line_gap 316,
- *   error 320.
- * Both layouts are checked at compile time below.
+ * A plug-in is a shared library that exports one C function, `process`. The host fills a
+ * `process_block`, sets `command`, calls `process(&block)` and, after the return, reads the
+ * command's result field and `error` from the same record. Nothing else passes between them.
+ *
+ * LAYOUT. Frozen: the fields, their widths and their order never change (a host may test
+ * PROCESS_BLOCK_VERSION). With 4-byte addresses, the reference target, the record has 312
+ * bytes at the offsets in the comments below; with 8-byte addresses the same fields fall on
+ * their natural alignment (328 bytes). Both are checked at compile time at the end of this file.
+ * No plug-in reads or writes host_private1, host_private2 or any byte behind `error`.
+ *
+ * A CALL. `process` first stores 0 in `error`, then compares the whole 32-bit `command` with the
+ * codes its plug-in answers (palette plug-ins 0, 1, 2; picture plug-ins 0, 3, 4). Any other code
+ * changes nothing but `error`: the result field keeps its old value, which is how a host tells.
+ * A call is synchronous and complete: every write is done when it returns, it keeps no pointer
+ * to the record, the source or the stream, and no call depends on an earlier one. `error` is 1
+ * only after a short write, and tells about the last call alone.
+ *
+ * COMMANDS      the caller sets (besides command)        the plug-in leaves
+ *   CMD_DESCRIBE      -                                   its text and one zero byte at the
+ *                                                         start of `description` (at most 29
+ *                                                         bytes); the bytes behind it as they were
+ *   CMD_ENTRY_SIZE    -                                   `entry_size`: source bytes an entry
+ *   CMD_WRITE_PALETTE entry_count, 0 to 256; data, entry_count * entry_size readable bytes;
+ *                     output                              3 * entry_count bytes of red, green,
+ *                                                         blue in one fwrite; error 1 if short
+ *   CMD_PICTURE_SIZE  line_bytes, line_gap (not negative), rows, planes, with
+ *                     (line_gap + line_bytes) * rows * planes within int32
+ *                                                         `picture_size`: that product, the source
+ *                                                         span including the gap after every line
+ *   CMD_WRITE_PICTURE the same four, data (picture_size readable bytes), output
+ *                                                         rows * planes lines of line_bytes in
+ *                                                         source order, one fwrite a line, the
+ *                                                         gaps left out; at the first short write
+ *                                                         error 1 and no further line
+ * A plug-in may rely on the caller keeping to these limits and test nothing itself.
+ *
+ * OWNERSHIP. The record, the source bytes and the stream are the host's, valid for the call.
+ * A plug-in only reads `data` and only fwrite()s to `output`: it never opens, positions,
+ * flushes or closes the stream, and allocates nothing. Loading and unloading run nothing of the
+ * plug-in's own: it is ready for any command as soon as it is loaded.
+ *
+ * THREADS. `process` may be called from any thread. The host serialises calls that share a
+ * record, calls that write to one stream, and calls into one palette plug-in (it decodes into
+ * one static staging area of 768 bytes). Picture calls with their own records and streams, and
+ * calls into different libraries, may run at the same time.
+ *
+ * THE STREAM. `output` must be a FILE of the very C runtime whose fwrite the plug-in calls.
+ * On Windows every runtime DLL (msvcrt.dll, msvcr70 to msvcr120.dll, ucrtbase.dll) has FILEs
+ * of its own: a plug-in built for another runtime than the host's hangs or loses the write, so
+ * a host takes the build of its own runtime (`plughost validate --host HOST.exe PLUGIN.dll`
+ * tells), and a host with a statically linked runtime can use no plug-in.
+ *
+ * BEYOND THE LIMITS. This project's plug-ins stay safe where a caller breaks them; other
+ * plug-ins need not, and a host must not rely on it: a palette entry_count above 256 writes 256
+ * entries and sets error 1, a negative one writes nothing and sets error 1; a picture with a
+ * negative line_bytes or line_gap, or a span beyond 2147483647 bytes, is not written and sets
+ * error 1; the size query saturates at INT32_MAX or INT32_MIN by its sign beyond int32; a null
+ * record is ignored; a null `output` takes no bytes, and a null `data` where bytes are due
+ * writes nothing, both with error 1 where bytes were due.
+ *
+ * WRITING A PLUG-IN. Define
+ *     PROCESS_EXPORT void PROCESS_CALL process(process_block *block) { ... }
+ * and build a shared library that exports nothing else; PROCESS_EXPORT exports it (on Windows
+ * by name, and as the only export, at ordinal 1). The CMake package's add_process_plugin()
+ * builds one by the rules of this project's own.
  */
 #ifndef PROCESS_BLOCK_H
 #define PROCESS_BLOCK_H
@@ -27,7 +78,8 @@
 extern "C" {
 #endif
 
-/* The host's stack passes the one argument and removes it after the return. */
+/* The platform's default for plain exported functions: the caller passes the one argument on
+   the stack and removes it after the return. */
 #if defined(_WIN32) && !defined(_WIN64)
 #define PROCESS_CALL __cdecl
 #else
@@ -42,23 +94,27 @@ enum process_command {
     CMD_WRITE_PICTURE = 4  /* picture plug-in: the lines from `data` to `output`, gaps left out */
 };
 
+/* The version of the layout below; it stays 1 as long as the layout is frozen. */
+#define PROCESS_BLOCK_VERSION 1
+
 enum { PROCESS_DESCRIPTION_CAPACITY = 261 };
 
+/* Each field: its offset with 4-byte addresses, who writes it, what it means. */
 typedef struct process_block {
-    int32_t command;                 /* host writes: code of the command to carry out */
-    const unsigned char *data;       /* host writes: source bytes, only read by the plug-in */
-    unsigned char host_private1[3];  /* host's own: never read or written by a plug-in */
-    char description[PROCESS_DESCRIPTION_CAPACITY]; /* plug-in writes (CMD_DESCRIBE): zero-ended text */
-    FILE *output;                    /* host writes: stream open for writing */
-    int32_t line_bytes;              /* host writes: bytes in one picture line */
-    unsigned char host_private2[4];  /* host's own: never read or written by a plug-in */
-    int32_t rows;                    /* host writes: rows of the picture */
-    int32_t planes;                  /* host writes: lines (bitplanes) in each row */
-    int32_t picture_size;            /* plug-in writes (CMD_PICTURE_SIZE): source bytes of the picture */
-    int32_t entry_size;              /* plug-in writes (CMD_ENTRY_SIZE): source bytes of one entry */
-    int32_t entry_count;             /* host writes: palette entries to write, 0 to 256 */
-    int32_t line_gap;                /* host writes: source bytes after each picture line */
-    int32_t error;                   /* plug-in writes, every call: 0, or 1 after a short write */
+    int32_t command;                 /*   0 host: the code of the command to carry out */
+    const unsigned char *data;       /*   4 host: the source bytes, only read by the plug-in */
+    unsigned char host_private1[3];  /*   8 host's own: never read or written by a plug-in */
+    char description[PROCESS_DESCRIPTION_CAPACITY]; /* 11 plug-in, CMD_DESCRIBE: zero-ended text */
+    FILE *output;                    /* 272 host: the stream to write to, open for writing */
+    int32_t line_bytes;              /* 276 host: bytes in one picture line */
+    unsigned char host_private2[4];  /* 280 host's own: never read or written by a plug-in */
+    int32_t rows;                    /* 284 host: rows of the picture */
+    int32_t planes;                  /* 288 host: lines (bitplanes) in each row */
+    int32_t picture_size;            /* 292 plug-in, CMD_PICTURE_SIZE: source bytes of the picture */
+    int32_t entry_size;              /* 296 plug-in, CMD_ENTRY_SIZE: source bytes of one entry */
+    int32_t entry_count;             /* 300 host: palette entries to write, 0 to 256 */
+    int32_t line_gap;                /* 304 host: source bytes after each picture line */
+    int32_t error;                   /* 308 plug-in, every call: 0, or 1 after a short write */
 } process_block;
 
 typedef void(PROCESS_CALL *process_function)(process_block *block);
@@ -71,7 +127,7 @@ typedef void(PROCESS_CALL *process_function)(process_block *block);
 #define PROCESS_EXPORT
 #endif
 
-/* Each plug-in library exports exactly this symbol. */
+/* Each plug-in library exports exactly this symbol, and nothing else. */
 PROCESS_EXPORT void PROCESS_CALL process(process_block *block);
 
 #ifdef __cplusplus

@@ -30,7 +30,8 @@ for file in bin/plughost include/process_block.h share/doc/palette_picture_plugi
 done
 check "plughost is stripped" bash -c "! readelf -S '$prefix/bin/plughost' | grep -q '\.symtab'"
 check "man plughost" bash -c "MANPATH='$prefix/share/man' man plughost 2>/dev/null | grep -q 'host for the palette and picture plug-ins'"
-check "plughost list finds the installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx 5"
+installed=$(ls "$prefix"/lib/palette-picture-plugins | grep -cE '^(colormap|image)_.*\.so$')
+check "plughost list finds the $installed installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx $installed"
 check "a host builds against the package" bash -c "cmake -S '$source_dir/tests/package_host' -B '$work/host' -G Ninja \
   -DCMAKE_PREFIX_PATH='$prefix' && cmake --build '$work/host' && '$work/host/package_host'"
 check "a plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8" \

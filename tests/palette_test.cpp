@@ -1,4 +1,4 @@
-// The palette frame and its four members.
+// The palette frame and its members.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,7 +218,7 @@ TEST_P(palette_plugin, missing_source_entries_write_nothing_and_fail) {
     EXPECT_EQ(write(nullptr, 0, out.stream()), 0) << "no entries need no source";
 }
 
-INSTANTIATE_TEST_SUITE_P(members, palette_plugin, testing::ValuesIn(std::begin(known_plugins), std::begin(known_plugins) + 4),
+INSTANTIATE_TEST_SUITE_P(members, palette_plugin, testing::ValuesIn(known_plugins_of(plugin_kind::palette)),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Decoding, against the format tables.

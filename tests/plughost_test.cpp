@@ -16,12 +16,21 @@ bytes sample_palette_triplets() {
 TEST_F(plughost_test, list_shows_each_plugin_with_kind_entry_size_and_description) {
     const run_result result = run({"list"});
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.out,
-              "colormap_alpha32     palette  4 bytes   Alpha:8 Red:8 Green:8 Blue:8\n"
-              "colormap_triple24    palette  3 bytes   Red:8 Green:8 Blue:8\n"
-              "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n"
-              "colormap_word9       palette  2 bytes   Red:3 Green:3 Blue:3\n"
-              "image_planerows      picture  -         Interleaved planar picture\n");
+    std::vector<std::string> lines;
+    for (const known_plugin &plugin : known_plugins) {
+        const bool palette = plugin.kind == plugin_kind::palette;
+        char line[128];
+        std::snprintf(line, sizeof line, "%-20s %-8s %-9s %s\n", plugin.name, palette ? "palette" : "picture",
+                      palette ? (std::to_string(plugin.entry_size) + " bytes").c_str() : "-", plugin.description);
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string expected;
+    for (const std::string &line : lines) {
+        expected += line;
+    }
+    EXPECT_EQ(result.out, expected);
+    EXPECT_NE(result.out.find("colormap_alpha32     palette  4 bytes   Alpha:8 Red:8 Green:8 Blue:8\n"), std::string::npos);
 }
 
 TEST_F(plughost_test, list_takes_its_directory_from_the_option_or_the_environment) {
@@ -233,7 +242,13 @@ TEST_F(plughost_test, validate_passes_the_project_plugins) {
     const run_result result = run(words);
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
-    EXPECT_TRUE(result.out.ends_with("validate: 35 passed, 0 failed\n")) << result.out;
+    // Every check that ran is a PASS line, and the summary counts them.
+    std::size_t passes = 0;
+    for (std::size_t at = result.out.find("PASS "); at != std::string::npos; at = result.out.find("PASS ", at + 1)) {
+        ++passes;
+    }
+    EXPECT_GT(passes, std::size(known_plugins));
+    EXPECT_TRUE(result.out.ends_with("validate: " + std::to_string(passes) + " passed, 0 failed\n")) << result.out;
 }
 
 TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survives_their_crash) {

@@ -70,8 +70,8 @@ TEST(threads, picture_plugin_serves_many_threads_with_their_own_records_and_stre
 }
 
 TEST(threads, palette_plugins_run_at_the_same_time_as_each_other) {
-    const known_plugin *palettes = std::begin(known_plugins);
-    constexpr int plugin_count = 4;
+    const std::vector<known_plugin> palettes = known_plugins_of(plugin_kind::palette);
+    const int plugin_count = static_cast<int>(palettes.size());
     std::vector<std::unique_ptr<loaded_plugin>> plugins;
     std::vector<bytes> sources;
     std::vector<std::unique_ptr<captured_stream>> streams;
