@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "process_block.h"
 
@@ -25,10 +26,18 @@ public:
     bool unload();
 
 private:
+    // The platform's loader, one file per platform.
+    static void *open_library(const std::string &path, std::string &failure);
+    static process_function find_entry(void *handle);
+    static bool close_library(void *handle);
+
     void *handle_ = nullptr;
     process_function entry_ = nullptr;
     std::string failure_;
 };
+
+// Whether `bytes` are a library of this platform (ELF, or on Windows a PE file).
+bool loads_as_plugin(const std::vector<unsigned char> &bytes);
 
 // The file name of the plug-in called `name` on this platform (".so" or ".dll" added).
 std::string plugin_file_name(std::string_view name);

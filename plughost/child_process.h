@@ -14,6 +14,9 @@ struct child_outcome {
     std::string why;     // for a child that crashed, timed out or did not start: why, in words
 };
 
+// Called first in such a child: a crash then ends it at once with a reason the parent reads.
+void become_isolated_child();
+
 // Runs this program with `words` and waits at most `timeout_seconds` for it; a child still
 // running then is ended.
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);

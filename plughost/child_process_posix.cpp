@@ -27,6 +27,8 @@ std::string seconds_text(double seconds) {
 
 }  // namespace
 
+void become_isolated_child() {}
+
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
     child_outcome outcome;
     int channel[2];

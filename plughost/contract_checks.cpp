@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "elf_symbols.h"
+#include "library_exports.h"
 #include "failing_stream.h"
 #include "guarded_record.h"
 #include "memory_stream.h"

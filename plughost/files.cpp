@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "open_file.h"
 
 std::string shown_name(const std::string &path, bool input) {
     if (path == "-") {
@@ -13,7 +14,7 @@ std::string shown_name(const std::string &path, bool input) {
 }
 
 std::vector<unsigned char> read_input(const std::string &path) {
-    FILE *stream = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    FILE *stream = path == "-" ? stdin : open_file(path, "rb");
     if (stream == nullptr) {
         fail(path + ": cannot be read: " + std::strerror(errno));
     }

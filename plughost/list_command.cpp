@@ -16,6 +16,7 @@ constexpr std::int64_t default_timeout_seconds = 5;
 
 // In the child: the library's kind, entry size and description, one field a line.
 int describe_in_child(const std::string &path, plugin_kind named) {
+    become_isolated_child();
     plugin_library library(path);
     if (library.entry() == nullptr) {
         std::cout << "failed\n" << library.failure() << '\n';

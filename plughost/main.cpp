@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "console.h"
 #include "failure.h"
 
 namespace {
@@ -34,7 +35,8 @@ int usage(std::ostream &out) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    prepare_standard_streams();
+    const std::vector<std::string> words = command_line_words(argc, argv);
     if (words.empty()) {
         return usage(std::cerr);
     }

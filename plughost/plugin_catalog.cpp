@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "failure.h"
+#include "open_file.h"
 
 std::optional<plugin_kind> kind_by_name(std::string_view name) {
     if (name.starts_with("colormap_")) {
@@ -32,13 +33,13 @@ std::string plugin_directory(const std::optional<std::string> &option) {
 std::vector<std::string> plugin_names(const std::string &directory) {
     const std::string ending = plugin_file_name("");
     std::error_code error;
-    std::filesystem::directory_iterator entries(directory, error);
+    std::filesystem::directory_iterator entries(utf8_path(directory), error);
     if (error) {
         fail(directory + ": cannot list plug-ins: " + error.message());
     }
     std::vector<std::string> names;
     for (const auto &entry : entries) {
-        const std::string file = entry.path().filename().string();
+        const std::string file = utf8_name(entry.path().filename());
         if (file.size() > ending.size() && file.ends_with(ending)) {
             std::string name = file.substr(0, file.size() - ending.size());
             if (kind_by_name(name)) {
@@ -60,7 +61,7 @@ loaded load_plugin(const std::string &directory, const std::string &name, plugin
                    " plug-in is needed");
     }
     const std::string path = plugin_path(directory, name);
-    if (!std::filesystem::exists(path)) {
+    if (!std::filesystem::exists(utf8_path(path))) {
         fail(name + ": no such plug-in in " + directory);
     }
     plugin_library library(path);

@@ -1,4 +1,4 @@
-// PNG pictures written with libpng.
+// PNG pictures: written with libpng, or with the Windows Imaging Component on Windows.
 #ifndef PNG_OUTPUT_H
 #define PNG_OUTPUT_H
 

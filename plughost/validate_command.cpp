@@ -11,6 +11,7 @@
 #include "contract_checks.h"
 #include "failure.h"
 #include "files.h"
+#include "open_file.h"
 #include "plugin_catalog.h"
 #include "plugin_client.h"
 #include "windows_module_checks.h"
@@ -67,6 +68,7 @@ std::optional<plugin_kind> kind_named(const std::string &word) {
 
 // In the child: one check of one library; prints why it failed and ends 1, or ends 0.
 int run_one_check(const std::string &id, const subject &plugin) {
+    become_isolated_child();
     std::string reason;
     try {
         if (id == "kind") {
@@ -145,7 +147,7 @@ int run_validate(const std::vector<std::string> &words) {
     if (const auto id = args.value("--check")) {
         args.expect_positional(1, "one LIBRARY with --check");
         const std::string path = args.positional()[0];
-        const std::string name = std::filesystem::path(path).stem().string();
+        const std::string name = utf8_name(utf8_path(path).stem());
         return run_one_check(*id, {path, name, kind_named(args.value("--kind").value_or("")), find_known_plugin(name)});
     }
     if (args.positional().empty()) {
@@ -163,7 +165,7 @@ int run_validate(const std::vector<std::string> &words) {
         if (!image) {
             fail("validate: the host " + *host_path + " cannot be read: " + failure);
         }
-        host = host_program{std::filesystem::path(*host_path).filename().string(), std::move(*image)};
+        host = host_program{utf8_name(utf8_path(*host_path).filename()), std::move(*image)};
     }
     const bool text = format == "text";
     const bool only_failed = args.flag("--only-failed");
@@ -173,7 +175,7 @@ int run_validate(const std::vector<std::string> &words) {
     for (const std::string &word : args.positional()) {
         library_report &report = reports.emplace_back();
         report.path = as_path(word);
-        report.name = std::filesystem::path(report.path).stem().string();
+        report.name = utf8_name(utf8_path(report.path).stem());
         const auto record = [&](const std::string &title, const std::string &reason) {
             (reason.empty() ? passed : failed) += 1;
             report.findings.push_back({title, reason});
@@ -194,11 +196,13 @@ int run_validate(const std::vector<std::string> &words) {
             for (const module_finding &each : check_windows_module(file, host)) {
                 record(each.title, each.reason);
             }
-            note("the behaviour checks of a Windows DLL run on Windows or under Wine");
-            continue;
-        }
-        if (host) {
+        } else if (host) {
             record("shares the C runtime of " + host->name, "it is no Windows DLL");
+        }
+        if (!loads_as_plugin(file)) {
+            note(looks_like_pe(file) ? "the behaviour checks of a Windows DLL run on Windows or under Wine"
+                                     : "it is no library of this platform; its behaviour checks cannot run here");
+            continue;
         }
         for (const contract_check &check : contract_checks()) {
             if (!applies_to(check, plugin.kind)) {

@@ -1,4 +1,4 @@
-#include "elf_symbols.h"
+#include "library_exports.h"
 
 #include <elf.h>
 
