@@ -37,6 +37,10 @@ else()
   set(PLUGIN_WINDOWS_CRT_DLL ${PLUGIN_WINDOWS_CRT}.dll)
 endif()
 
+# Every program links its C++ and compiler runtimes statically: it needs nothing but the system
+# and the build's C runtime, under Wine as on Windows.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
+
 # Programs link the default libraries with the chosen runtime in the place of msvcrt, at the
 # end of the line where the default ones go (the plug-ins link as C and name their runtime
 # themselves).

@@ -1,7 +1,8 @@
 // PNG pictures through the Windows Imaging Component, the platform's own PNG encoder, into a
 // stream in memory that then goes to the output.
-#include <wincodec.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincodec.h>
 
 #include <cstdio>
 #include <string>
