@@ -37,6 +37,16 @@ else()
   set(PLUGIN_WINDOWS_CRT_DLL ${PLUGIN_WINDOWS_CRT}.dll)
 endif()
 
+# mingw-w64's C++ runtime is built for msvcrt; it links and runs with the UCRT and with
+# msvcr90 to msvcr120, but needs functions that msvcr70, msvcr71 and msvcr80 lack (rand_s,
+# _get_errno, ...). With those the build's C++ programs (plughost, the behaviour tests) are left
+# out, and hosts of them are tested through the C smoke host alone.
+if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(70|71|80)$")
+  set(PLUGIN_WINDOWS_CXX_PROGRAMS OFF)
+else()
+  set(PLUGIN_WINDOWS_CXX_PROGRAMS ON)
+endif()
+
 # Every program links its C++ and compiler runtimes statically: it needs nothing but the system
 # and the build's C runtime, under Wine as on Windows.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")

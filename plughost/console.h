@@ -9,7 +9,7 @@
 // The words after the program's name, as UTF-8.
 std::vector<std::string> command_line_words(int argc, char **argv);
 
-// Standard input and output carry bytes as they are (no line-end translation).
+// Standard input, output and error carry bytes as they are (no line-end translation).
 void prepare_standard_streams();
 
 bool standard_output_is_terminal();

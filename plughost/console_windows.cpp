@@ -25,6 +25,7 @@ std::vector<std::string> command_line_words(int, char **) {
 void prepare_standard_streams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 bool standard_output_is_terminal() { return _isatty(_fileno(stdout)) != 0; }

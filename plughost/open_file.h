@@ -10,10 +10,7 @@
 FILE *open_file(const std::string &path, const char *mode);
 
 // A UTF-8 name as a path, and back.
-inline std::filesystem::path utf8_path(const std::string &utf8) { return std::u8string(utf8.begin(), utf8.end()); }
-inline std::string utf8_name(const std::filesystem::path &path) {
-    const std::u8string name = path.u8string();
-    return {name.begin(), name.end()};
-}
+std::filesystem::path utf8_path(const std::string &utf8);
+std::string utf8_name(const std::filesystem::path &path);
 
 #endif

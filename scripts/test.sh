@@ -9,6 +9,7 @@
 #                               on the thread tests, valgrind's memcheck on the behaviour tests
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
 #   install                     installs of the native and windows-i686 trees used as people do
+#   windows-*-plughost          plughost's tests against each Windows build's plughost.exe under Wine
 #   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark of every target
 #                               for 3 rounds (its figures come from scripts/benchmark.sh)
 set -euo pipefail
@@ -27,6 +28,11 @@ runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes
 memcheck_suite() {
   valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
     build/native/bin/plugin_tests --gtest_brief=1
+}
+windows_plughost_suite() {  # TREE: plughost's tests against that build's plughost.exe under Wine
+  local arch=win32
+  case $1 in *x86_64*) arch=win64 ;; esac
+  bash tests/check_windows_plughost.sh build/native/bin/plughost_tests "$1" "$arch"
 }
 install_suite() {
   bash tests/check_install.sh build/native build/windows-i686
@@ -84,6 +90,10 @@ if [ -x build/native/bin/plugin_tests ]; then
   start memcheck memcheck_suite
   start windows-libraries windows_libraries_suite
   start install install_suite
+  for tree in build/windows-*/; do
+    tree=${tree%/}
+    [ -f "$tree/bin/plughost.exe" ] && start "$(basename "$tree")-plughost" windows_plughost_suite "$tree"
+  done
   drain
 fi
 echo "suites: $passed passed, $failed failed"

@@ -18,7 +18,6 @@ using namespace plughost_fixture;
 // A suite of its own: the fixture is this file's copy.
 class plughost_run : public plughost_test {};
 
-const std::string plugins = PLUGIN_DIRECTORY;
 constexpr uid_t nobody = 65534;
 
 std::vector<std::string> palette_to(const std::string &output) {
@@ -185,7 +184,7 @@ TEST_F(plughost_run, render_takes_a_palette_followed_by_other_data) {
 TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest) {
     const run_result result = run({"list", "--plugins", broken, "--timeout", "1"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("colormap_crash       failed   -         crashed with signal 11 (Segmentation fault)\n"),
+    EXPECT_NE(result.out.find("colormap_crash       failed   -         " + null_access_crash() + "\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("image_hang           failed   -         did not finish within 1 s\n"), std::string::npos)
@@ -196,7 +195,7 @@ TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the
 
 TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on) {
     const auto started = std::chrono::steady_clock::now();
-    const run_result result = run({"validate", "--timeout", "1", broken + "/image_hang.so"});
+    const run_result result = run({"validate", "--timeout", "1", library(broken, "image_hang")});
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "one limit for each hanging check";
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text and nothing beyond it: did not "
@@ -208,7 +207,7 @@ TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on
 }
 
 TEST_F(plughost_run, validate_takes_a_bare_name_as_a_file_of_this_folder) {
-    const run_result result = finish(start({"validate", "colormap_word12.so"}, plugins));
+    const run_result result = finish(start({"validate", "colormap_word12" + target().suffix}, plugins));
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("PASS colormap_word12: loads and unloads\n"), std::string::npos) << result.out;
     // Elsewhere the name is no file: it does not load, even where the library search path has one.
@@ -218,9 +217,11 @@ TEST_F(plughost_run, validate_takes_a_bare_name_as_a_file_of_this_folder) {
 }
 
 TEST_F(plughost_run, validate_reports_as_json_for_machines) {
-    const run_result result = run({"validate", "--format", "json", broken + "/image_short.so", plugins + "/colormap_word9.so"});
+    const run_result result =
+        run({"validate", "--format", "json", library(broken, "image_short"), library(plugins, "colormap_word9")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(result.out.starts_with("[\n  {\"library\": \"" + broken + "/image_short.so\", \"name\": \"image_short\", \"checks\": [\n"))
+    EXPECT_TRUE(result.out.starts_with("[\n  {\"library\": \"" + library(broken, "image_short") +
+                                       "\", \"name\": \"image_short\", \"checks\": [\n"))
         << result.out;
     EXPECT_NE(result.out.find("{\"name\": \"loads and unloads\", \"result\": \"pass\", \"reason\": \"\"}"), std::string::npos);
     EXPECT_NE(result.out.find("{\"name\": \"CMD_WRITE_PICTURE writes the lines without their gaps\", \"result\": \"fail\", "

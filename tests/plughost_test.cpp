@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     cases, plughost_errors,
     testing::Values(
         failing_run{"unknown_plugin",
-                    {"palette", "colormap_nope", "@three.bin", "-o", "@out", "--plugins", PLUGIN_DIRECTORY},
+                    {"palette", "colormap_nope", "@three.bin", "-o", "@out", "--plugins", plugins},
                     1,
-                    "colormap_nope: no such plug-in in " + std::string(PLUGIN_DIRECTORY)},
+                    "colormap_nope: no such plug-in in " + plugins},
         failing_run{"not_a_plugin_name", {"palette", "word12", "@three.bin", "-o", "@out"}, 2,
                     "word12: not a plug-in name; palette plug-ins start with colormap_, picture plug-ins with image_"},
         failing_run{"wrong_kind", {"palette", "image_planerows", "@three.bin", "-o", "@out"}, 2,
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "a picture of 32768 rows, 1 planes and lines of 65536+0 bytes spans more than the largest picture, 2147483647 bytes"},
         failing_run{"plugin_reports_a_short_write",
                     {"picture", "image_short", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0",
-                     "--rows", "4", "--planes", "2", "--plugins", BROKEN_PLUGIN_DIRECTORY},
+                     "--rows", "4", "--planes", "2", "--plugins", broken},
                     1, "image_short: reported a short write of the picture"},
         failing_run{"planes_beyond_eight",
                     {"render", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
@@ -237,7 +237,7 @@ TEST_F(plughost_test, render_of_the_sample_matches_its_planes_and_palette) {
 TEST_F(plughost_test, validate_passes_the_project_plugins) {
     std::vector<std::string> words = {"validate"};
     for (const known_plugin &plugin : known_plugins) {
-        words.push_back(std::string(PLUGIN_DIRECTORY) + "/" + plugin.name + ".so");
+        words.push_back(library(plugins, plugin.name));
     }
     const run_result result = run(words);
     EXPECT_EQ(result.status, 0) << result.out;
@@ -252,15 +252,14 @@ TEST_F(plughost_test, validate_passes_the_project_plugins) {
 }
 
 TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survives_their_crash) {
-    const run_result result = run({"validate", "--only-failed", broken + "/colormap_overwrite.so",
-                                   broken + "/image_crash.so", std::string(PLUGIN_DIRECTORY) + "/colormap_word9.so"});
+    const run_result result = run({"validate", "--only-failed", library(broken, "colormap_overwrite"),
+                                   library(broken, "image_crash"), library(plugins, "colormap_word9")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text and nothing beyond "
                               "it: byte "),
               std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("FAIL image_crash: codes it does not answer change nothing but error: crashed with "
-                              "signal 11 (Segmentation fault)"),
+    EXPECT_NE(result.out.find("FAIL image_crash: codes it does not answer change nothing but error: " + null_access_crash()),
               std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("PASS"), std::string::npos) << "--only-failed shows failures only";

@@ -28,8 +28,45 @@ namespace {
 namespace fs = std::filesystem;
 using bytes = std::vector<unsigned char>;
 
-const std::string samples = SAMPLE_DIRECTORY;
-const std::string broken = BROKEN_PLUGIN_DIRECTORY;
+// The plughost under test: this build's, or with PLUGHOST_WINDOWS_TREE=BUILD_TREE (and
+// PLUGHOST_WINE_ARCH=win32 or win64) the plughost.exe of a Windows build under Wine, with that
+// build's plug-ins, samples and test plug-ins.
+struct plughost_target {
+    std::vector<std::string> command;  // the words before plughost's own
+    std::string plugins;
+    std::string samples;
+    std::string broken;
+    std::string suffix;  // of a library file
+    bool windows;
+};
+
+const plughost_target &target() {
+    static const plughost_target chosen = [] {
+        const char *tree = std::getenv("PLUGHOST_WINDOWS_TREE");
+        if (tree == nullptr || *tree == '\0') {
+            return plughost_target{{PLUGHOST_PATH}, PLUGIN_DIRECTORY, SAMPLE_DIRECTORY, BROKEN_PLUGIN_DIRECTORY, ".so", false};
+        }
+        const char *arch = std::getenv("PLUGHOST_WINE_ARCH");
+        const std::string root = tree;
+        return plughost_target{{WINE_RUN_SCRIPT, arch != nullptr ? arch : "win32", root + "/bin/plughost.exe"},
+                               root + "/plugins", root + "/samples", root + "/broken-plugins", ".dll", true};
+    }();
+    return chosen;
+}
+
+const std::string &samples = target().samples;
+const std::string &broken = target().broken;
+const std::string &plugins = target().plugins;
+
+std::string library(const std::string &directory, const std::string &name) {
+    return directory + "/" + name + target().suffix;
+}
+
+// What validate and list say of a plug-in that dereferences a null pointer.
+std::string null_access_crash() {
+    return target().windows ? "crashed with exception 0xC0000005 (access violation)"
+                            : "crashed with signal 11 (Segmentation fault)";
+}
 
 std::string read_text(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,7 +114,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = {PLUGHOST_PATH};
+        std::vector<std::string> all = target().command;
         all.insert(all.end(), words.begin(), words.end());
         std::vector<char *> argv;
         for (std::string &word : all) {
@@ -85,7 +122,7 @@ protected:
         }
         argv.push_back(nullptr);
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, PLUGHOST_PATH, &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             return {-1, "", "cannot run plughost"};
@@ -99,7 +136,7 @@ protected:
     // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's
     // by default) and returns its process id; `finish` waits for it.
     pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid()) const {
-        std::vector<std::string> all = {PLUGHOST_PATH};
+        std::vector<std::string> all = target().command;
         all.insert(all.end(), words.begin(), words.end());
         std::vector<char *> argv;
         for (std::string &word : all) {

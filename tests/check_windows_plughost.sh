@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# plughost's tests against a Windows build's plughost.exe under Wine: the Linux test program
+# runs it as people run it there, with that build's plug-ins, samples and test plug-ins. The
+# tests of what only a POSIX system has (file modes and owners, links, signals, terminals,
+# /dev/full) stay with the Linux plughost.
+#   check_windows_plughost.sh PLUGHOST_TESTS WINDOWS_BUILD win32|win64
+set -euo pipefail
+tests=$1 tree=$(realpath "$2") arch=$3
+portable='plughost_test.*:cases/*:ilbm_render.*'
+portable+=':plughost_run.follows_the_conventions_of_the_command_line'
+portable+=':plughost_run.render_takes_a_palette_followed_by_other_data'
+portable+=':plughost_run.list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest'
+portable+=':plughost_run.validate_ends_a_hanging_check_at_its_time_limit_and_goes_on'
+portable+=':plughost_run.validate_reports_as_json_for_machines'
+posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
+PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch WINE_BUILD_DIR=$tree \
+  "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
