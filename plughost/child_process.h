@@ -17,8 +17,11 @@ struct child_outcome {
 // Called first in such a child: a crash then ends it at once with a reason the parent reads.
 void become_isolated_child();
 
-// Runs this program with `words` and waits at most `timeout_seconds` for it; a child still
-// running then is ended.
+// Runs `program` (found through PATH where it names no folder) with `words` and waits at most
+// `timeout_seconds` for it; a child still running then is ended.
+child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds);
+
+// The same for this program.
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
 
 #endif

@@ -30,13 +30,16 @@ std::string seconds_text(double seconds) {
 void become_isolated_child() {}
 
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
+    return run_program(executable_path(), words, timeout_seconds);
+}
+
+child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
     child_outcome outcome;
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
         outcome.why = std::string("no pipe: ") + std::strerror(errno);
         return outcome;
     }
-    const std::string program = executable_path();
     std::vector<std::string> all = {program};
     all.insert(all.end(), words.begin(), words.end());
     std::vector<char *> argv;
@@ -49,7 +52,7 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     if (spawned != 0) {

@@ -63,8 +63,11 @@ void become_isolated_child() {
 }
 
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
+    return run_program(executable_path(), words, timeout_seconds);
+}
+
+child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
     child_outcome outcome;
-    const std::string program = executable_path();
     std::wstring command_line = quoted(utf16_of(program));
     for (const std::string &word : words) {
         command_line += L" " + quoted(utf16_of(word));
@@ -85,7 +88,8 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
     startup.hStdOutput = write_end;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(utf16_of(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+    // No application name: CreateProcessW then finds a bare program name as a command line would.
+    const BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &child);
     CloseHandle(write_end);
     CloseHandle(nothing);

@@ -15,6 +15,7 @@
 #include "plugin_catalog.h"
 #include "plugin_client.h"
 #include "windows_module_checks.h"
+#include "wine_validation.h"
 
 namespace {
 
@@ -116,9 +117,12 @@ std::string checked_in_child(const std::string &id, const subject &plugin, doubl
     return outcome.code == 0 ? std::string() : outcome.output;
 }
 
+bool only_failed_requested(const arguments &args) { return args.flag("--only-failed"); }
+
 std::string help_text() {
     std::string text =
-        "usage: plughost validate [--only-failed] [--timeout SECONDS] [--format text|json] [--host PROGRAM.exe] LIBRARY...\n"
+        "usage: plughost validate [--only-failed] [--timeout SECONDS] [--format text|json] [--host PROGRAM.exe]\n"
+        "                         [--wine [--windows-plughost PLUGHOST.exe]] LIBRARY...\n"
         "Checks each plug-in library (a path; a bare name is a file in this folder) against the\n"
         "contract, every check in a process of its own that may take SECONDS (default 5) before it\n"
         "fails as hung. Prints a PASS or FAIL line as each check finishes, then a summary; the\n"
@@ -132,14 +136,17 @@ std::string help_text() {
         "A Windows DLL is read from its file first: a 32- or 64-bit DLL, process alone exported at\n"
         "ordinal 1, fwrite from one C runtime (named in the output) and nothing from a second one\n"
         "or from the compiler's runtime DLLs; with --host, the same C runtime as that program.\n"
-        "Its behaviour checks need Windows (plughost.exe there or under Wine).\n";
+        "Its behaviour checks need Windows: with --wine, the Windows plughost.exe of the DLL's\n"
+        "bitness and runtime (in the bin folder beside the DLL's folder, or PLUGHOST.exe) runs them\n"
+        "under wine, and its lines are reported here.\n";
     return text;
 }
 
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words, {"--host", "--timeout", "--format", "--check", "--kind"}, {"--only-failed"});
+    const arguments args("validate", words, {"--host", "--timeout", "--format", "--check", "--kind", "--windows-plughost"},
+                         {"--only-failed", "--wine"});
     if (args.help()) {
         std::cout << help_text();
         return 0;
@@ -168,6 +175,18 @@ int run_validate(const std::vector<std::string> &words) {
         host = host_program{utf8_name(utf8_path(*host_path).filename()), std::move(*image)};
     }
     const bool text = format == "text";
+    const bool under_wine = args.flag("--wine");
+    if (under_wine && !text) {
+        fail_usage("validate: --wine reports as text only");
+    }
+    std::vector<std::string> wine_options;
+    if (only_failed_requested(args)) {
+        wine_options.push_back("--only-failed");
+    }
+    wine_options.insert(wine_options.end(), {"--timeout", std::to_string(static_cast<int>(timeout))});
+    if (const auto host_path = args.value("--host")) {
+        wine_options.insert(wine_options.end(), {"--host", *host_path});
+    }
     const bool only_failed = args.flag("--only-failed");
     int passed = 0;
     int failed = 0;
@@ -192,6 +211,15 @@ int run_validate(const std::vector<std::string> &words) {
         };
         subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
         const std::vector<unsigned char> file = read_input(report.path);
+        if (under_wine && looks_like_pe(file) && !loads_as_plugin(file)) {
+            const wine_validation wine = validate_under_wine(report.path, args.value("--windows-plughost"), wine_options, timeout);
+            for (const std::string &line : wine.lines) {
+                std::cout << line << std::endl;
+            }
+            passed += wine.passed;
+            failed += wine.failed;
+            continue;
+        }
         if (looks_like_pe(file)) {
             for (const module_finding &each : check_windows_module(file, host)) {
                 record(each.title, each.reason);

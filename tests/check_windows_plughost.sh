@@ -15,3 +15,29 @@ portable+=':plughost_run.validate_reports_as_json_for_machines'
 posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
 PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch WINE_BUILD_DIR=$tree \
   "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
+
+# The Linux plughost hands a DLL's behaviour checks to this build's plughost.exe under Wine.
+plughost=$(dirname "$tests")/plughost
+export WINEPREFIX=$tree/wine-prefix-$arch WINEDEBUG=-all
+failed=0
+expect() {  # WHAT STATUS PATTERN COMMAND...: COMMAND ends with STATUS and prints PATTERN
+  local what=$1 status=$2 pattern=$3
+  shift 3
+  local got=0
+  "$@" >"$tree/wine-validate.log" 2>&1 || got=$?
+  if [ "$got" = "$status" ] && grep -q -- "$pattern" "$tree/wine-validate.log"; then
+    echo "ok validate --wine: $what"
+  else
+    echo "FAIL validate --wine: $what (status $got, not $status; no line with '$pattern'):"
+    sed 's/^/  | /' "$tree/wine-validate.log"
+    failed=1
+  fi
+}
+expect "passes the build's plug-ins" 0 "PASS colormap_word9: CMD_WRITE_PALETTE writes 3 bytes an entry" \
+  "$plughost" validate --wine "$tree"/plugins/*.dll
+expect "fails a crashing plug-in with its exception and goes on" 1 \
+  "FAIL image_crash: codes it does not answer change nothing but error: crashed with exception 0xC0000005" \
+  "$plughost" validate --wine "$tree/broken-plugins/image_crash.dll" "$tree/plugins/image_planerows.dll"
+expect "says in one line that wine is missing" 1 "plughost: validate --wine: no wine on this machine" \
+  env PATH=/nonexistent "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
+[ $failed = 0 ]
