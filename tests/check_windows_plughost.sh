@@ -13,6 +13,8 @@ portable+=':plughost_run.list_reports_a_crashing_and_a_hanging_library_and_lists
 portable+=':plughost_run.validate_ends_a_hanging_check_at_its_time_limit_and_goes_on'
 portable+=':plughost_run.validate_reports_as_json_for_machines'
 posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
+# Wine reads file names and the command line in the locale's encoding: UTF-8.
+export LC_ALL=C.UTF-8
 PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch WINE_BUILD_DIR=$tree \
   "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
 

@@ -279,7 +279,18 @@ TEST_P(word_formats, every_word_decodes_as_the_formula_says) {
     EXPECT_EQ(out.contents(), reference_triplets(*find_known_plugin(GetParam()), words.data(), 65536));
 }
 
-INSTANTIATE_TEST_SUITE_P(exhaustive, word_formats, testing::Values("colormap_word12", "colormap_word9"));
+// Every palette format of 2-byte entries, over all 65536 of them.
+std::vector<const char *> word_format_names() {
+    std::vector<const char *> names;
+    for (const known_plugin &plugin : known_plugins_of(plugin_kind::palette)) {
+        if (plugin.entry_size == 2) {
+            names.push_back(plugin.name);
+        }
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(exhaustive, word_formats, testing::ValuesIn(word_format_names()));
 
 TEST(colormap_word9, truncates_whatever_the_rounding_mode_and_leaves_it_as_it_was) {
     loaded_plugin plugin("colormap_word9");

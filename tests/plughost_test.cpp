@@ -175,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "pixel 0 of row 0 has colour index 3; the palette holds 1 colour"}),
     [](const auto &info) { return std::string(info.param.what); });
 
+TEST_F(plughost_test, file_names_with_spaces_and_other_letters_work) {
+    const std::string input = path("Palette \xC3\xA4 \xE2\x82\xAC.bin");  // "Palette ä €.bin" in UTF-8
+    const std::string output = path("out \xC3\xB6.gpl");
+    write_bytes(input, {0x0A, 0xBC});
+    const run_result result = run({"palette", "colormap_word12", input, "-o", output, "--format", "gpl"});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_NE(read_text(output).find("Name: colormap_word12 " + input + "\n"), std::string::npos) << read_text(output);
+    EXPECT_NE(read_text(output).find("160 176 192\tIndex 0\n"), std::string::npos) << read_text(output);
+}
+
 TEST_F(plughost_test, a_stream_that_cannot_be_written_fails_the_run) {
     const run_result result = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", "/dev/full"});
     EXPECT_EQ(result.status, 1);
