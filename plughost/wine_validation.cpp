@@ -38,7 +38,7 @@ wine_validation validate_under_wine(const std::string &dll, const std::optional<
     std::string program = windows_plughost.value_or("");
     if (program.empty()) {
         const std::filesystem::path folder = utf8_path(dll).parent_path();
-        program = utf8_name((folder.empty() ? std::filesystem::path("..") : folder.parent_path()) / "bin" / "plughost.exe");
+        program = (folder.empty() ? std::string("..") : utf8_name(folder.parent_path())) + "/bin/plughost.exe";
         if (!std::filesystem::exists(utf8_path(program))) {
             fail("validate --wine: no plughost.exe beside " + dll + " (looked for " + program +
                  "); name one with --windows-plughost");
