@@ -39,9 +39,12 @@ endif()
 
 # mingw-w64's C++ runtime is built for msvcrt; it links and runs with the UCRT and with
 # msvcr90 to msvcr120, but needs functions that msvcr70, msvcr71 and msvcr80 lack (rand_s,
-# _get_errno, ...). With those the build's C++ programs (plughost, the behaviour tests) are left
-# out, and hosts of them are tested through the C smoke host alone.
-if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(70|71|80)$")
+# _get_errno, ...), and on x86-64 it reaches msvcr90's and msvcr100's _set_errno by a 32-bit
+# relocation that fails when the DLL loads far away. With those the build's C++ programs
+# (plughost, the behaviour tests) are left out, and hosts of them are tested through the C
+# smoke host alone.
+if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(70|71|80)$" OR
+   (CMAKE_SIZEOF_VOID_P EQUAL 8 AND PLUGIN_WINDOWS_CRT MATCHES "^msvcr(90|100)$"))
   set(PLUGIN_WINDOWS_CXX_PROGRAMS OFF)
 else()
   set(PLUGIN_WINDOWS_CXX_PROGRAMS ON)

@@ -11,13 +11,13 @@
 namespace {
 
 const std::vector<known_plugin> members = known_plugins_of(plugin_kind::palette);
-std::vector<plugin_library *> libraries;
+std::vector<std::unique_ptr<plugin_library>> libraries;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     for (const known_plugin &member : members) {
-        libraries.push_back(new plugin_library(plugin_under_test(member.name)));
+        libraries.push_back(std::make_unique<plugin_library>(plugin_under_test(member.name)));
         if (libraries.back()->entry() == nullptr) {
             finding(libraries.back()->failure().c_str());
         }
