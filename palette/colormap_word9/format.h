@@ -10,15 +10,15 @@ struct palette_format {
     static constexpr char description[] = "Red:3 Green:3 Blue:3";
     static constexpr int entry_size = 2;
     static constexpr unsigned short scale = 9326;
-    // The lane holds the first byte (.... .rrr) in its low half and the second (.ggg .bbb) in
-    // its high half.
+    // The lane holds the first byte (.... .rrr) in bits 8 to 15 and the second (.ggg .bbb) in
+    // bits 24 to 31.
     template <class Lanes>
     static constexpr Lanes decode(Lanes entry) {
-        // Red and blue move to the high bytes of their halves, and their upper products land in
+        // Red and blue lie in the high bytes of their halves, and their upper products land in
         // the low bytes, where red and blue belong.
-        const Lanes red_blue = upper_products((entry << 8) & 0x07000700, scale);
+        const Lanes red_blue = upper_products(entry & 0x07000700, scale);
         // Green alone in the low half: the high byte of its product is the scaled value.
-        const Lanes green = (((entry >> 20) & 0x7) * scale) & 0xFF00;
+        const Lanes green = (((entry >> 28) & 0x7) * scale) & 0xFF00;
         return red_blue | green;
     }
 };

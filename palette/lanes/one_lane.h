@@ -1,6 +1,7 @@
 // Palette entries as 32-bit lanes, one at a time: an entry's bytes with its first byte lowest
-// (the two bytes of a 2-byte entry in a 16-bit half each, where the decoders find them closer
-// to their places in the triplet), and a triplet as red | green << 8 | blue << 16. Words move
+// (the two bytes of a 2-byte entry in the high bytes of a 16-bit half each, where products of
+// the halves reach them and the decoders find them closer to their places in the triplet), and
+// a triplet as red | green << 8 | blue << 16. Words move
 // whole, at any address, as the compilers of the plug-ins (GCC and Clang) allow; the targets are
 // little-endian, as the record is.
 #ifndef ONE_LANE_H
@@ -23,7 +24,7 @@ std::uint32_t load_entry(const unsigned char *entry) {
         return load_word(entry);
     } else if constexpr (EntrySize == 2) {
         const std::uint32_t half = *reinterpret_cast<const unaligned_half_word *>(entry);
-        return (half & 0xFF) | (half & 0xFF00) << 8;
+        return (half & 0xFF) << 8 | (half & 0xFF00) << 16;
     } else {
         std::uint32_t lane = 0;
         for (int byte = EntrySize - 1; byte >= 0; --byte) {

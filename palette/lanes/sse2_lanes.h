@@ -40,7 +40,7 @@ four_lanes load_four_entries(const unsigned char *entries) {
         return {_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries))};
     } else {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(entries));
-        return {_mm_unpacklo_epi8(words, _mm_setzero_si128())};
+        return {_mm_unpacklo_epi8(_mm_setzero_si128(), words)};
     }
 }
 

@@ -1,5 +1,5 @@
-// AVX2: eight entries a step, packed into triplets by a byte shuffle and stored in two 16-byte
-// stores; then four a step as with SSSE3.
+// AVX2: sixteen 2-byte entries a step from one 32-byte load, or eight 4-byte ones, packed into
+// triplets by byte shuffles and stored in 16-byte stores; then four a step as with SSSE3.
 #include "decode_paths.h"
 #include "format.h"
 #include "lanes/avx2_lanes.h"
@@ -12,6 +12,14 @@ void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
+        if constexpr (size == 2) {
+            // The 4 bytes past the sixteen triplets stay in the room while two more triplets fit.
+            for (; i + 16 <= count && i + 18 <= triplet_room; i += 16) {
+                eight_lanes first{}, second{};
+                load_sixteen_word_entries(source + 2 * i, first, second);
+                store_sixteen_unpacked_triplets_and_four(triplets + 3 * i, Format::decode(first), Format::decode(second));
+            }
+        }
         // The 4 bytes past the eight triplets stay in the room while two more triplets fit.
         for (; i + 8 <= count && i + 10 <= triplet_room; i += 8) {
             store_eight_triplets_and_four(triplets + 3 * i, Format::decode(load_eight_entries<size>(source + size * i)));

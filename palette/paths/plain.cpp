@@ -14,7 +14,7 @@ constexpr bool decodes_bytes_apart() {
     } else {
         for (std::uint32_t first = 0; first < 256; ++first) {
             for (std::uint32_t second = 0; second < 256; ++second) {
-                if (Format::decode(first | second << 16) != (Format::decode(first) | Format::decode(second << 16))) {
+                if (Format::decode(first << 8 | second << 24) != (Format::decode(first << 8) | Format::decode(second << 24))) {
                     return false;
                 }
             }
@@ -33,8 +33,8 @@ template <class Format>
 constexpr byte_tables tables_of() {
     byte_tables tables{};
     for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        tables.first[byte] = Format::decode(byte);
-        tables.second[byte] = Format::decode(byte << 16);
+        tables.first[byte] = Format::decode(byte << 8);
+        tables.second[byte] = Format::decode(byte << 24);
     }
     return tables;
 }
