@@ -1,28 +1,12 @@
 #include <windows.h>
 
 #include "plugin_library.h"
-#include "utf16.h"
-
-namespace {
-
-std::string last_error_text() {
-    wchar_t text[512] = {};
-    const DWORD code = GetLastError();
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                        sizeof text / sizeof text[0], nullptr);
-    std::string message = utf8_of(std::wstring(text, length));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return message.empty() ? "error " + std::to_string(code) : message;
-}
-
-}  // namespace
+#include "windows_text.h"
 
 void *plugin_library::open_library(const std::string &path, std::string &failure) {
     HMODULE module = LoadLibraryW(utf16_of(path).c_str());
     if (module == nullptr) {
-        failure = path + ": " + last_error_text();
+        failure = path + ": " + windows_error_text(GetLastError());
     }
     return module;
 }

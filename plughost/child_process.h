@@ -14,6 +14,16 @@ struct child_outcome {
     std::string why;     // for a child that crashed, timed out or did not start: why, in words
 };
 
+// "5", "0.5": a time limit as messages show it.
+inline std::string seconds_text(double seconds) {
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
 // Called first in such a child: a crash then ends it at once with a reason the parent reads.
 void become_isolated_child();
 

@@ -14,19 +14,6 @@
 
 extern char **environ;
 
-namespace {
-
-std::string seconds_text(double seconds) {
-    std::string text = std::to_string(seconds);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
-    }
-    return text;
-}
-
-}  // namespace
-
 void become_isolated_child() {}
 
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {

@@ -4,7 +4,7 @@
 
 #include "child_process.h"
 #include "plugin_library.h"
-#include "utf16.h"
+#include "windows_text.h"
 
 namespace {
 
@@ -43,15 +43,6 @@ std::string exception_text(DWORD code) {
 
 LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS *exception) {
     ExitProcess(exception->ExceptionRecord->ExceptionCode);
-}
-
-std::string seconds_text(double seconds) {
-    std::string text = std::to_string(seconds);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
-    }
-    return text;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "utf16.h"
+#include "windows_text.h"
 
 // Windows hands the command line over as UTF-16; argv is in the ANSI code page, which cannot
 // hold every file name.

@@ -13,6 +13,12 @@ std::string shown_name(const std::string &path, bool input) {
     return path;
 }
 
+void output_file::write(const void *bytes, std::size_t count) {
+    if (count > 0 && std::fwrite(bytes, 1, count, stream()) != count) {
+        fail(shown_name(path_, false) + ": cannot be written: " + std::strerror(errno));
+    }
+}
+
 std::vector<unsigned char> read_input(const std::string &path) {
     FILE *stream = path == "-" ? stdin : open_file(path, "rb");
     if (stream == nullptr) {

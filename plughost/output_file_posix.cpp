@@ -160,12 +160,6 @@ output_file::~output_file() {
 
 FILE *output_file::stream() const { return state_->stream; }
 
-void output_file::write(const void *bytes, std::size_t count) {
-    if (count > 0 && std::fwrite(bytes, 1, count, state_->stream) != count) {
-        fail(shown_name(path_, false) + ": cannot be written: " + std::strerror(errno));
-    }
-}
-
 void output_file::commit() {
     switch (state_->how) {
     case state::way::standard_output:

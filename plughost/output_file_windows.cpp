@@ -16,7 +16,7 @@
 #include "files.h"
 #include "memory_stream.h"
 #include "open_file.h"
-#include "utf16.h"
+#include "windows_text.h"
 
 namespace {
 
@@ -32,17 +32,6 @@ BOOL WINAPI remove_pending(DWORD) {
 
 [[noreturn]] void cannot_write(const std::string &path, const std::string &reason) {
     fail(path + ": cannot be written: " + reason);
-}
-
-std::string error_text(DWORD code) {
-    wchar_t text[512] = {};
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                        sizeof text / sizeof text[0], nullptr);
-    std::string message = utf8_of(std::wstring(text, length));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 // NUL, CON, PRN, AUX, COM1 to COM9 and LPT1 to LPT9 name devices in every folder.
@@ -110,7 +99,7 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
             if (file == INVALID_HANDLE_VALUE) {
                 const DWORD reason = GetLastError();
                 if (!state_->existed || reason != ERROR_ACCESS_DENIED) {
-                    cannot_write(path_, error_text(reason));
+                    cannot_write(path_, windows_error_text(reason));
                 }
                 break;  // the folder takes no new file: in place
             }
@@ -141,12 +130,6 @@ output_file::~output_file() {
 }
 
 FILE *output_file::stream() const { return state_->stream; }
-
-void output_file::write(const void *bytes, std::size_t count) {
-    if (count > 0 && std::fwrite(bytes, 1, count, state_->stream) != count) {
-        fail(shown_name(path_, false) + ": cannot be written: " + std::strerror(errno));
-    }
-}
 
 void output_file::commit() {
     switch (state_->how) {
@@ -183,7 +166,7 @@ void output_file::commit() {
         }
         pending_temporary[0] = L'\0';
         if (!placed) {
-            cannot_write(path_, written && closed ? error_text(reason) : std::strerror(errno));
+            cannot_write(path_, written && closed ? windows_error_text(reason) : std::strerror(errno));
         }
         return;
     }

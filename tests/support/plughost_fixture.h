@@ -103,6 +103,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(work); }
 
+    // The plughost under test with `words`, and the same as an argument vector.
+    static std::vector<std::string> command_for(const std::vector<std::string> &words) {
+        std::vector<std::string> all = target().command;
+        all.insert(all.end(), words.begin(), words.end());
+        return all;
+    }
+    static std::vector<char *> argv_of(std::vector<std::string> &words) {
+        std::vector<char *> argv;
+        for (std::string &word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        return argv;
+    }
+
     // Runs plughost with `words`, standard input from `input` (or nothing), standard output to
     // `output` (by default a file that `out` of the result reads).
     run_result run(const std::vector<std::string> &words, const std::string &input = "/dev/null",
@@ -114,13 +129,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = target().command;
-        all.insert(all.end(), words.begin(), words.end());
-        std::vector<char *> argv;
-        for (std::string &word : all) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<std::string> all = command_for(words);
+        std::vector<char *> argv = argv_of(all);
         pid_t child = 0;
         const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -136,13 +146,8 @@ protected:
     // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's
     // by default) and returns its process id; `finish` waits for it.
     pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid()) const {
-        std::vector<std::string> all = target().command;
-        all.insert(all.end(), words.begin(), words.end());
-        std::vector<char *> argv;
-        for (std::string &word : all) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<std::string> all = command_for(words);
+        std::vector<char *> argv = argv_of(all);
         const std::string out = (work / "stdout").string();
         const std::string err = (work / "stderr").string();
         const pid_t child = fork();

@@ -1,7 +1,7 @@
 // Windows takes and gives file names, command lines and messages as UTF-16; the host's code
 // holds them as UTF-8.
-#ifndef UTF16_H
-#define UTF16_H
+#ifndef WINDOWS_TEXT_H
+#define WINDOWS_TEXT_H
 
 #include <windows.h>
 
@@ -26,6 +26,18 @@ inline std::string utf8_of(const std::wstring &utf16) {
     std::string narrow(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), narrow.data(), length, nullptr, nullptr);
     return narrow;
+}
+
+// The system's words for an error code, as one line.
+inline std::string windows_error_text(DWORD code) {
+    wchar_t text[512] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                        sizeof text / sizeof text[0], nullptr);
+    std::string message = utf8_of(std::wstring(text, length));
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 #endif
