@@ -32,17 +32,45 @@ extern "C" void remove_pending_and_stop(int signal_number) {
     raise(signal_number);
 }
 
-void guard_temporary(const std::string &path) {
-    std::strncpy(pending_temporary, path.c_str(), sizeof pending_temporary - 1);
+// The interruptions stay blocked while the temporary file and its handler are set up or taken
+// down, so that one arriving in between finds both or neither.
+class interruptions_held {
+public:
+    interruptions_held() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int each : interruptions) {
+            sigaddset(&held, each);
+        }
+        sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~interruptions_held() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    interruptions_held(const interruptions_held &) = delete;
+    interruptions_held &operator=(const interruptions_held &) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Makes the temporary file beside `target` and has the interruptions remove it; -1 on failure.
+int make_guarded_temporary(std::string &temporary) {
+    const interruptions_held held;
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        return descriptor;
+    }
+    std::strncpy(pending_temporary, temporary.c_str(), sizeof pending_temporary - 1);
     struct sigaction action {};
     action.sa_handler = remove_pending_and_stop;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < 4; ++i) {
         sigaction(interruptions[i], &action, &previous_actions[i]);
     }
+    return descriptor;
 }
 
 void release_temporary() {
+    const interruptions_held held;
     for (std::size_t i = 0; i < 4; ++i) {
         sigaction(interruptions[i], &previous_actions[i], nullptr);
     }
@@ -118,9 +146,8 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
     }
     if (!exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1)) {
         state_->temporary = state_->target + ".XXXXXX";
-        const int descriptor = mkstemp(state_->temporary.data());
+        const int descriptor = make_guarded_temporary(state_->temporary);
         if (descriptor >= 0) {
-            guard_temporary(state_->temporary);
             // mkstemp makes the file private: give it the mode and owner the file has, or the
             // mode a new file would get.
             const mode_t mask = umask(0);

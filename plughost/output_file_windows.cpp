@@ -91,6 +91,9 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
             wchar_t suffix[32];
             swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%08lx%02u", GetCurrentProcessId(), attempt);
             state_->temporary = state_->target + suffix;
+            // Named to the console handler first, so that Ctrl+C finds it once it exists.
+            wcsncpy(pending_temporary, state_->temporary.c_str(), sizeof pending_temporary / sizeof pending_temporary[0] - 1);
+            SetConsoleCtrlHandler(remove_pending, TRUE);
             HANDLE file = CreateFileW(state_->temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
@@ -98,13 +101,12 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
             }
             if (file == INVALID_HANDLE_VALUE) {
                 const DWORD reason = GetLastError();
+                pending_temporary[0] = L'\0';
                 if (!state_->existed || reason != ERROR_ACCESS_DENIED) {
                     cannot_write(path_, windows_error_text(reason));
                 }
                 break;  // the folder takes no new file: in place
             }
-            wcsncpy(pending_temporary, state_->temporary.c_str(), sizeof pending_temporary / sizeof pending_temporary[0] - 1);
-            SetConsoleCtrlHandler(remove_pending, TRUE);
             const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
             state_->stream = descriptor >= 0 ? _fdopen(descriptor, "wb") : nullptr;
             if (state_->stream == nullptr) {
