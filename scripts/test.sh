@@ -9,9 +9,9 @@
 #                               on the thread tests, valgrind's memcheck on the behaviour tests
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
 #   install                     installs of the native and windows-i686 trees used as people do
-#   windows-*-plughost          plughost's tests against each Windows build's plughost.exe under Wine
-#   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the benchmark of every target
-#                               for 3 rounds (its figures come from scripts/benchmark.sh)
+#   windows-*-plughost          plughost's tests against each Windows preset's plughost.exe under Wine
+#   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the native benchmark for 3
+#                               rounds (scripts/benchmark.sh runs it on every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
@@ -20,9 +20,11 @@ mkdir -p build/logs
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
 }
-runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes
+runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes (the decode paths
+  # are tested in the preset trees; here the runtime is what differs)
   local tree=build/windows-$1-$2
-  cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" >/dev/null && cmake --build "$tree" &&
+  cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" -DPALETTE_PINNED_VARIANTS=OFF >/dev/null &&
+    cmake --build "$tree" &&
     ctest --test-dir "$tree" --output-on-failure --no-tests=error
 }
 memcheck_suite() {
@@ -40,26 +42,28 @@ install_suite() {
 windows_libraries_suite() {
   bash tests/check_windows_builds.sh build/native/bin/plughost build
 }
-benchmark_suite() {  # the benchmark of every target, run for 3 rounds: it builds and runs there
-  bash scripts/benchmark.sh 3
+benchmark_suite() {  # the benchmark, built and run for 3 rounds (scripts/benchmark.sh runs every target)
+  cmake --preset bench >/dev/null && cmake --build --preset bench --target plugin_benchmark &&
+    build/bench/bin/plugin_benchmark 3
 }
 fuzz_suite() {
   FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
 }
 
 passed=0 failed=0
-declare -A running=()
+declare -A running=() started=()
 finish() {  # waits for any one running suite and reports it
   local pid
   wait -n -p pid "${!running[@]}" && status=0 || status=$?
   local name=${running[$pid]}
+  local seconds=$((SECONDS - started[$pid]))
   unset "running[$pid]"
   if [ "$status" = 0 ]; then
     passed=$((passed + 1))
-    echo "PASS $name ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
+    echo "PASS $name in $seconds s ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
   else
     failed=$((failed + 1))
-    echo "FAIL $name (status $status), its log:"
+    echo "FAIL $name (status $status, $seconds s), its log:"
     sed 's/^/  | /' "build/logs/$name.log" | tail -n 60
   fi
 }
@@ -69,6 +73,7 @@ start() {  # NAME COMMAND...: runs COMMAND in the background, at most `parallel`
   shift
   "$@" >"build/logs/$name.log" 2>&1 &
   running[$!]=$name
+  started[$!]=$SECONDS
 }
 drain() { while [ ${#running[@]} -gt 0 ]; do finish; done; }
 parallel=${TEST_PARALLEL:-4}
@@ -90,9 +95,8 @@ if [ -x build/native/bin/plugin_tests ]; then
   start memcheck memcheck_suite
   start windows-libraries windows_libraries_suite
   start install install_suite
-  for tree in build/windows-*/; do
-    tree=${tree%/}
-    [ -f "$tree/bin/plughost.exe" ] && start "$(basename "$tree")-plughost" windows_plughost_suite "$tree"
+  for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
+    [ -f "build/$preset/bin/plughost.exe" ] && start "$preset-plughost" windows_plughost_suite "build/$preset"
   done
   drain
 fi
