@@ -20,10 +20,11 @@ mkdir -p build/logs
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
 }
-runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes (the decode paths
-  # are tested in the preset trees; here the runtime is what differs)
+runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes: its DLLs, their
+  # import check and the smoke host of that runtime (the rest is the preset trees' and the same)
   local tree=build/windows-$1-$2
-  cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" -DPALETTE_PINNED_VARIANTS=OFF >/dev/null &&
+  cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" -DPALETTE_PINNED_VARIANTS=OFF \
+    -DPLUGIN_BEHAVIOUR_TESTS=OFF -DPLUGIN_BUILD_PLUGHOST=OFF >/dev/null &&
     cmake --build "$tree" &&
     ctest --test-dir "$tree" --output-on-failure --no-tests=error
 }
