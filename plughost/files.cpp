@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console.h"
 #include "failure.h"
 #include "open_file.h"
 
@@ -11,6 +12,18 @@ std::string shown_name(const std::string &path, bool input) {
         return input ? "standard input" : "standard output";
     }
     return path;
+}
+
+void refuse_terminal_for(output_kind kind) {
+    if (kind == output_kind::binary && standard_output_is_terminal()) {
+        fail_usage("standard output is a terminal: name an output file with -o FILE, or redirect it");
+    }
+}
+
+void flush_standard_output() {
+    if (std::fflush(stdout) != 0) {
+        fail("standard output: cannot be written: " + std::string(std::strerror(errno)));
+    }
 }
 
 void output_file::write(const void *bytes, std::size_t count) {

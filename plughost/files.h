@@ -18,6 +18,11 @@ std::string shown_name(const std::string &path, bool input);
 // What text or bytes go to: `binary` outputs refuse a terminal as standard output.
 enum class output_kind { text, binary };
 
+// What an output to standard output does on every platform: a binary one refuses a terminal,
+// and the end of the run flushes it.
+void refuse_terminal_for(output_kind kind);
+void flush_standard_output();
+
 class output_file {
 public:
     // Prepares the output at `path` ("-": standard output); fails at once where it cannot be

@@ -129,9 +129,7 @@ struct output_file::state {
 
 output_file::output_file(std::string path, output_kind kind) : path_(std::move(path)), state_(std::make_unique<state>()) {
     if (path_ == "-") {
-        if (kind == output_kind::binary && isatty(STDOUT_FILENO)) {
-            fail_usage("standard output is a terminal: name an output file with -o FILE, or redirect it");
-        }
+        refuse_terminal_for(kind);
         state_->stream = stdout;
         return;
     }
@@ -190,9 +188,7 @@ FILE *output_file::stream() const { return state_->stream; }
 void output_file::commit() {
     switch (state_->how) {
     case state::way::standard_output:
-        if (std::fflush(stdout) != 0) {
-            fail("standard output: cannot be written: " + std::string(std::strerror(errno)));
-        }
+        flush_standard_output();
         return;
     case state::way::in_place: {
         const std::vector<unsigned char> result = state_->memory->take();

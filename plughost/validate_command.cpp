@@ -117,8 +117,6 @@ std::string checked_in_child(const std::string &id, const subject &plugin, doubl
     return outcome.code == 0 ? std::string() : outcome.output;
 }
 
-bool only_failed_requested(const arguments &args) { return args.flag("--only-failed"); }
-
 std::string help_text() {
     std::string text =
         "usage: plughost validate [--only-failed] [--timeout SECONDS] [--format text|json] [--host PROGRAM.exe]\n"
@@ -175,19 +173,19 @@ int run_validate(const std::vector<std::string> &words) {
         host = host_program{utf8_name(utf8_path(*host_path).filename()), std::move(*image)};
     }
     const bool text = format == "text";
+    const bool only_failed = args.flag("--only-failed");
     const bool under_wine = args.flag("--wine");
     if (under_wine && !text) {
         fail_usage("validate: --wine reports as text only");
     }
     std::vector<std::string> wine_options;
-    if (only_failed_requested(args)) {
+    if (only_failed) {
         wine_options.push_back("--only-failed");
     }
     wine_options.insert(wine_options.end(), {"--timeout", std::to_string(static_cast<int>(timeout))});
     if (const auto host_path = args.value("--host")) {
         wine_options.insert(wine_options.end(), {"--host", *host_path});
     }
-    const bool only_failed = args.flag("--only-failed");
     int passed = 0;
     int failed = 0;
     std::vector<library_report> reports;

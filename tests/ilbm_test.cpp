@@ -50,25 +50,25 @@ rgb_picture png_as_rgb(const std::string &file) {
     return picture;
 }
 
-ilbm_spec picture_of(int planes, int compression, int masking, bool colour_map, std::uint16_t width) {
-    ilbm_spec spec;
-    spec.width = width;
-    spec.height = 5;
-    spec.planes = planes;
-    spec.compression = compression;
-    spec.masking = masking;
-    spec.transparent_colour = 1;
-    const std::size_t pixels = std::size_t{spec.width} * spec.height;
+ilbm_plan picture_of(int planes, int compression, int masking, bool colour_map, std::uint16_t width) {
+    ilbm_plan plan;
+    plan.width = width;
+    plan.height = 5;
+    plan.planes = planes;
+    plan.compression = compression;
+    plan.masking = masking;
+    plan.transparent_colour = 1;
+    const std::size_t pixels = std::size_t{plan.width} * plan.height;
     // Runs of one colour and single pixels, so that ByteRun1 has both to pack.
     const bytes noise = spread_bytes(pixels, static_cast<std::uint32_t>(planes * 7 + width));
     for (std::size_t i = 0; i < pixels; ++i) {
-        spec.pixels.push_back(static_cast<unsigned char>((i % 23 < 12 ? 1 : noise[i]) & ((1u << planes) - 1)));
-        spec.mask.push_back(noise[i] >> 7);
+        plan.pixels.push_back(static_cast<unsigned char>((i % 23 < 12 ? 1 : noise[i]) & ((1u << planes) - 1)));
+        plan.mask.push_back(noise[i] >> 7);
     }
     if (colour_map) {
-        spec.colour_map = spread_bytes(3u << planes, static_cast<std::uint32_t>(planes));
+        plan.colour_map = spread_bytes(3u << planes, static_cast<std::uint32_t>(planes));
     }
-    return spec;
+    return plan;
 }
 
 TEST_F(ilbm_render, gives_the_pixels_that_ilbmtoppm_gives) {
@@ -112,13 +112,13 @@ struct broken_file {
 };
 
 TEST_F(ilbm_render, refuses_what_it_cannot_render_in_one_line) {
-    const ilbm_spec good = picture_of(3, 1, 0, true, 20);
+    const ilbm_plan good = picture_of(3, 1, 0, true, 20);
     const bytes file = build_ilbm(good);
-    const auto changed = [&](std::function<void(ilbm_spec &)> change) {
+    const auto changed = [&](std::function<void(ilbm_plan &)> change) {
         return [=] {
-            ilbm_spec spec = good;
-            change(spec);
-            return build_ilbm(spec);
+            ilbm_plan plan = good;
+            change(plan);
+            return build_ilbm(plan);
         };
     };
     const auto patched = [&](std::size_t at, std::vector<unsigned char> with) {
@@ -159,13 +159,13 @@ TEST_F(ilbm_render, refuses_what_it_cannot_render_in_one_line) {
          "its BODY chunk of " + std::to_string(file.size() - body - 9) + " bytes lacks its pad byte"},
         {"a ByteRun1 run past its line", patched(body + 8, {0x83}),
          "its ByteRun1 data runs past the end of line 0 (126 bytes where 4 are left)"},
-        {"HAM", changed([](ilbm_spec &spec) { spec.camg = 0x800; }),
+        {"HAM", changed([](ilbm_plan &plan) { plan.camg = 0x800; }),
          "it is a HAM picture (CAMG 2048), which plughost does not render"},
-        {"extra half-brite", changed([](ilbm_spec &spec) { spec.camg = 0x80; }),
+        {"extra half-brite", changed([](ilbm_plan &plan) { plan.camg = 0x80; }),
          "it is an extra-half-brite picture (CAMG 128), which plughost does not render"},
-        {"24 planes", changed([](ilbm_spec &spec) { spec.planes = 24; spec.pixels.assign(spec.pixels.size(), 0); }),
+        {"24 planes", changed([](ilbm_plan &plan) { plan.planes = 24; plan.pixels.assign(plan.pixels.size(), 0); }),
          "its picture has 24 planes; plughost renders 1 to 8"},
-        {"another compression", changed([](ilbm_spec &spec) { spec.compression = 2; }),
+        {"another compression", changed([](ilbm_plan &plan) { plan.compression = 2; }),
          "its compression 2 is neither 0 (none) nor 1 (ByteRun1)"},
     };
     for (const broken_file &each : cases) {

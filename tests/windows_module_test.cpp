@@ -21,9 +21,9 @@ std::string reason_of(const std::vector<module_finding> &findings, const std::st
     return "missing";
 }
 
-host_program host_of(const pe_spec &spec) {
+host_program host_of(const pe_plan &plan) {
     std::string failure;
-    auto image = read_pe_image(build_pe(spec), failure);
+    auto image = read_pe_image(build_pe(plan), failure);
     EXPECT_TRUE(image) << failure;
     return {"host.exe", *image};
 }
@@ -31,10 +31,10 @@ host_program host_of(const pe_spec &spec) {
 TEST(windows_module, a_plugin_as_ours_passes_every_check_and_names_its_runtime) {
     for (const unsigned bits : {32u, 64u}) {
         for (const char *runtime : {"msvcrt.dll", "MSVCR120.dll", "api-ms-win-crt-stdio-l1-1-0.dll"}) {
-            pe_spec spec;
-            spec.bits = bits;
-            spec.imports = {{"KERNEL32.dll", {"GetLastError"}}, {runtime, {"fwrite"}}};
-            const auto findings = check_windows_module(build_pe(spec), std::nullopt);
+            pe_plan plan;
+            plan.bits = bits;
+            plan.imports = {{"KERNEL32.dll", {"GetLastError"}}, {runtime, {"fwrite"}}};
+            const auto findings = check_windows_module(build_pe(plan), std::nullopt);
             ASSERT_EQ(findings.size(), 3u);
             for (const module_finding &finding : findings) {
                 EXPECT_EQ(finding.reason, "") << bits << " " << runtime << ": " << finding.title;
@@ -49,7 +49,7 @@ TEST(windows_module, a_plugin_as_ours_passes_every_check_and_names_its_runtime) 
 struct export_case {
     const char *what;
     std::uint32_t ordinal_base;
-    std::vector<pe_spec::exported> exports;
+    std::vector<pe_plan::exported> exports;
     const char *reason;
 };
 
@@ -63,17 +63,17 @@ TEST(windows_module, any_other_export_table_fails_with_what_it_exports) {
         {"a decorated name", 1, {{"_process@4"}}, "it exports _process@4 at ordinal 1"},
     };
     for (const export_case &each : cases) {
-        pe_spec spec;
-        spec.ordinal_base = each.ordinal_base;
-        spec.exports = each.exports;
-        EXPECT_EQ(reason_of(check_windows_module(build_pe(spec), std::nullopt), "exports process"), each.reason)
+        pe_plan plan;
+        plan.ordinal_base = each.ordinal_base;
+        plan.exports = each.exports;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "exports process"), each.reason)
             << each.what;
     }
 }
 
 struct import_case {
     const char *what;
-    std::vector<pe_spec::imported> imports;
+    std::vector<pe_plan::imported> imports;
     const char *reason;
 };
 
@@ -89,20 +89,20 @@ TEST(windows_module, fwrite_must_come_from_one_runtime_and_nothing_from_the_comp
         {"no fwrite", {{"msvcr90.dll", {"fputs"}}}, "it does not import fwrite from msvcr90"},
     };
     for (const import_case &each : cases) {
-        pe_spec spec;
-        spec.imports = each.imports;
-        EXPECT_EQ(reason_of(check_windows_module(build_pe(spec), std::nullopt), "takes fwrite"), each.reason)
+        pe_plan plan;
+        plan.imports = each.imports;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "takes fwrite"), each.reason)
             << each.what;
     }
 }
 
 TEST(windows_module, the_host_check_passes_only_the_same_bitness_and_runtime) {
-    pe_spec plugin;
+    pe_plan plugin;
     plugin.imports = {{"api-ms-win-crt-stdio-l1-1-0.dll", {"fwrite"}}};
-    const auto host_check = [&](const pe_spec &host) {
+    const auto host_check = [&](const pe_plan &host) {
         return reason_of(check_windows_module(build_pe(plugin), host_of(host)), "shares the C runtime");
     };
-    pe_spec host;
+    pe_plan host;
     host.dll = false;
     host.exports = {};
     host.imports = {{"KERNEL32.dll", {"ExitProcess"}}, {"api-ms-win-crt-runtime-l1-1-0.dll", {"exit"}},
@@ -122,7 +122,7 @@ TEST(windows_module, the_host_check_passes_only_the_same_bitness_and_runtime) {
 }
 
 TEST(windows_module, a_program_or_another_machine_is_no_plugin) {
-    pe_spec program;
+    pe_plan program;
     program.dll = false;
     EXPECT_EQ(reason_of(check_windows_module(build_pe(program), std::nullopt), "is a"), "it is a program, not a DLL");
     bytes arm = build_pe({});

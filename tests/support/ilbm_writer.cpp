@@ -20,11 +20,11 @@ void put_chunk(std::vector<unsigned char> &out, const char *id, const std::vecto
 }
 
 // One plane's line of a row: bit `bit` of each pixel's value, the leftmost pixel highest.
-std::vector<unsigned char> plane_line(const std::vector<unsigned char> &values, const ilbm_spec &spec, int row, int bit,
+std::vector<unsigned char> plane_line(const std::vector<unsigned char> &values, const ilbm_plan &plan, int row, int bit,
                                       std::size_t line_bytes) {
     std::vector<unsigned char> line(line_bytes, 0);
-    for (int x = 0; x < spec.width; ++x) {
-        if ((values[static_cast<std::size_t>(row) * spec.width + static_cast<std::size_t>(x)] >> bit) & 1) {
+    for (int x = 0; x < plan.width; ++x) {
+        if ((values[static_cast<std::size_t>(row) * plan.width + static_cast<std::size_t>(x)] >> bit) & 1) {
             line[static_cast<std::size_t>(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
         }
     }
@@ -61,45 +61,45 @@ std::vector<unsigned char> byterun1(const std::vector<unsigned char> &line) {
     return packed;
 }
 
-std::vector<unsigned char> build_ilbm(const ilbm_spec &spec) {
+std::vector<unsigned char> build_ilbm(const ilbm_plan &plan) {
     std::vector<unsigned char> header;
-    put_big_endian(header, spec.width, 2);
-    put_big_endian(header, spec.height, 2);
+    put_big_endian(header, plan.width, 2);
+    put_big_endian(header, plan.height, 2);
     put_big_endian(header, 0, 4);  // x, y
-    header.push_back(static_cast<unsigned char>(spec.planes));
-    header.push_back(static_cast<unsigned char>(spec.masking));
-    header.push_back(static_cast<unsigned char>(spec.compression));
+    header.push_back(static_cast<unsigned char>(plan.planes));
+    header.push_back(static_cast<unsigned char>(plan.masking));
+    header.push_back(static_cast<unsigned char>(plan.compression));
     header.push_back(0);
-    put_big_endian(header, spec.transparent_colour, 2);
+    put_big_endian(header, plan.transparent_colour, 2);
     header.push_back(10);  // aspect
     header.push_back(11);
-    put_big_endian(header, spec.width, 2);
-    put_big_endian(header, spec.height, 2);
+    put_big_endian(header, plan.width, 2);
+    put_big_endian(header, plan.height, 2);
 
-    const std::size_t line_bytes = (std::size_t{spec.width} + 15) / 16 * 2;
+    const std::size_t line_bytes = (std::size_t{plan.width} + 15) / 16 * 2;
     std::vector<unsigned char> body;
-    for (int row = 0; row < spec.height; ++row) {
+    for (int row = 0; row < plan.height; ++row) {
         std::vector<std::vector<unsigned char>> lines;
-        for (int plane = 0; plane < spec.planes; ++plane) {
-            lines.push_back(plane_line(spec.pixels, spec, row, plane, line_bytes));
+        for (int plane = 0; plane < plan.planes; ++plane) {
+            lines.push_back(plane_line(plan.pixels, plan, row, plane, line_bytes));
         }
-        if (spec.masking == 1) {
-            lines.push_back(plane_line(spec.mask, spec, row, 0, line_bytes));
+        if (plan.masking == 1) {
+            lines.push_back(plane_line(plan.mask, plan, row, 0, line_bytes));
         }
         for (const auto &line : lines) {
-            const std::vector<unsigned char> stored = spec.compression == 1 ? byterun1(line) : line;
+            const std::vector<unsigned char> stored = plan.compression == 1 ? byterun1(line) : line;
             body.insert(body.end(), stored.begin(), stored.end());
         }
     }
 
     std::vector<unsigned char> form = {'I', 'L', 'B', 'M'};
     put_chunk(form, "BMHD", header);
-    if (!spec.colour_map.empty()) {
-        put_chunk(form, "CMAP", spec.colour_map);
+    if (!plan.colour_map.empty()) {
+        put_chunk(form, "CMAP", plan.colour_map);
     }
-    if (spec.camg) {
+    if (plan.camg) {
         std::vector<unsigned char> mode;
-        put_big_endian(mode, *spec.camg, 4);
+        put_big_endian(mode, *plan.camg, 4);
         put_chunk(form, "CAMG", mode);
     }
     put_chunk(form, "BODY", body);

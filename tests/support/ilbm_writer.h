@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-struct ilbm_spec {
+struct ilbm_plan {
     std::uint16_t width = 1;
     std::uint16_t height = 1;
     int planes = 1;
@@ -19,7 +19,7 @@ struct ilbm_spec {
     std::vector<unsigned char> mask;    // width * height bits, for masking 1
 };
 
-std::vector<unsigned char> build_ilbm(const ilbm_spec &spec);
+std::vector<unsigned char> build_ilbm(const ilbm_plan &plan);
 
 // One line packed with ByteRun1.
 std::vector<unsigned char> byterun1(const std::vector<unsigned char> &line);

@@ -43,12 +43,12 @@ private:
 
 }  // namespace
 
-std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout) {
+std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     section_body body;
     // Exports: directory, address table, name table, ordinal table, names.
-    const auto count = static_cast<std::uint32_t>(spec.exports.size());
+    const auto count = static_cast<std::uint32_t>(plan.exports.size());
     std::uint32_t named = 0;
-    for (const auto &each : spec.exports) {
+    for (const auto &each : plan.exports) {
         named += each.name.empty() ? 0 : 1;
     }
     const std::uint32_t code = body.reserve(16);  // outside the export directory, as code is
@@ -58,26 +58,26 @@ std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout) {
     const std::uint32_t ordinals = body.reserve(2 * named);
     const std::uint32_t forward_text = body.text("OTHER.process");
     const std::uint32_t exports_end = body.reserve(0);
-    body.put32(exports + 16, spec.ordinal_base);
+    body.put32(exports + 16, plan.ordinal_base);
     body.put32(exports + 20, count);
     body.put32(exports + 24, named);
     body.put32(exports + 28, functions);
     body.put32(exports + 32, names);
     body.put32(exports + 36, ordinals);
     for (std::uint32_t i = 0, name = 0; i < count; ++i) {
-        body.put32(functions + 4 * i, spec.exports[i].forwarded ? forward_text : code);
-        if (!spec.exports[i].name.empty()) {
-            body.put32(names + 4 * name, body.text(spec.exports[i].name));
+        body.put32(functions + 4 * i, plan.exports[i].forwarded ? forward_text : code);
+        if (!plan.exports[i].name.empty()) {
+            body.put32(names + 4 * name, body.text(plan.exports[i].name));
             body.put16(ordinals + 2 * name, i);
             ++name;
         }
     }
     // Imports: descriptors ended by an empty one, and a lookup table of hint-and-name entries each.
-    const unsigned entry = spec.bits / 8;
-    const auto modules = static_cast<std::uint32_t>(spec.imports.size());
+    const unsigned entry = plan.bits / 8;
+    const auto modules = static_cast<std::uint32_t>(plan.imports.size());
     const std::uint32_t imports = body.reserve(20 * (modules + 1));
     for (std::uint32_t m = 0; m < modules; ++m) {
-        const auto &module = spec.imports[m];
+        const auto &module = plan.imports[m];
         const std::uint32_t table = body.reserve(entry * (module.functions.size() + 1));
         for (std::size_t f = 0; f < module.functions.size(); ++f) {
             const std::uint32_t hint = body.text("  " + module.functions[f]);
@@ -97,14 +97,14 @@ std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout) {
     put32(file, 0x3C, pe);
     put32(file, pe, 0x00004550);
     const std::size_t coff = pe + 4;
-    const std::uint32_t optional_size = spec.bits == 32 ? 224 : 240;
-    put16(file, coff, spec.bits == 32 ? 0x14C : 0x8664);
+    const std::uint32_t optional_size = plan.bits == 32 ? 224 : 240;
+    put16(file, coff, plan.bits == 32 ? 0x14C : 0x8664);
     put16(file, coff + 2, 1);
     put16(file, coff + 16, optional_size);
-    put16(file, coff + 18, 0x0002 | (spec.dll ? 0x2000 : 0));
+    put16(file, coff + 18, 0x0002 | (plan.dll ? 0x2000 : 0));
     const std::size_t optional = coff + 20;
-    put16(file, optional, spec.bits == 32 ? 0x10B : 0x20B);
-    const std::size_t directories = optional + (spec.bits == 32 ? 96 : 112);
+    put16(file, optional, plan.bits == 32 ? 0x10B : 0x20B);
+    const std::size_t directories = optional + (plan.bits == 32 ? 96 : 112);
     put32(file, directories - 4, 16);
     put32(file, directories, exports);
     put32(file, directories + 4, exports_end - exports);

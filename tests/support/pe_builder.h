@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct pe_spec {
+struct pe_plan {
     unsigned bits = 32;
     bool dll = true;
     std::uint32_t ordinal_base = 1;
@@ -33,6 +33,6 @@ struct pe_layout {
 
 // One module: headers in the first 0x200 bytes, then one section at address 0x1000 that holds
 // the export directory, the import directory and their names.
-std::vector<unsigned char> build_pe(const pe_spec &spec, pe_layout *layout = nullptr);
+std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout = nullptr);
 
 #endif
