@@ -39,6 +39,27 @@ eight_lanes load_eight_entries(const unsigned char *entries) {
     }
 }
 
+// The triplets of sixteen 2-byte entries of a format that nibble_tables.h decodes, in three
+// 16-byte stores and a fourth, which writes 4 bytes more: the caller keeps room for them.
+template <class Format>
+void store_sixteen_looked_up_triplets_and_four(unsigned char *triplets, const unsigned char *entries) {
+    static constexpr nibble_order order = triplet_nibbles(nibble_decoding_of<Format>);
+    static constexpr auto &table = nibble_decoding_of<Format>.table;
+    const __m256i to_triplets = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(order.byte)));
+    const __m256i lookup = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)));
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries));
+    const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(words, low_nibbles);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(words, 4), low_nibbles);
+    // Entries 0-3 and 8-11 in one, 4-7 and 12-15 in the other, a half each.
+    const __m256i one = _mm256_shuffle_epi8(lookup, _mm256_shuffle_epi8(_mm256_unpacklo_epi8(low, high), to_triplets));
+    const __m256i two = _mm256_shuffle_epi8(lookup, _mm256_shuffle_epi8(_mm256_unpackhi_epi8(low, high), to_triplets));
+    store_sixteen_bytes(triplets, _mm256_castsi256_si128(one));
+    store_sixteen_bytes(triplets + 12, _mm256_castsi256_si128(two));
+    store_sixteen_bytes(triplets + 24, _mm256_extracti128_si256(one, 1));
+    store_sixteen_bytes(triplets + 36, _mm256_extracti128_si256(two, 1));
+}
+
 // Sixteen 2-byte entries from one 32-byte load: `first` gets entries 0 to 3 and 8 to 11,
 // `second` entries 4 to 7 and 12 to 15, as the byte unpacking of each 128-bit half gives them.
 inline void load_sixteen_word_entries(const unsigned char *entries, eight_lanes &first, eight_lanes &second) {

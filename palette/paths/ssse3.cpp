@@ -1,5 +1,6 @@
 // SSSE3: four entries a step, their lanes packed into triplets by a byte shuffle and stored in
-// one 16-byte store (at the end of the room, in a 12-byte store).
+// one 16-byte store (at the end of the room, in a 12-byte store); formats that nibble tables
+// decode, eight a step by byte shuffles alone.
 #include "decode_paths.h"
 #include "format.h"
 #include "lanes/ssse3_lanes.h"
@@ -12,6 +13,12 @@ void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t coun
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
+        if constexpr (nibble_decoding_of<Format>.applies) {
+            // The 4 bytes past the eight triplets stay in the room while two more triplets fit.
+            for (; i + 8 <= count && i + 10 <= triplet_room; i += 8) {
+                store_eight_looked_up_triplets_and_four<Format>(triplets + 3 * i, source + 2 * i);
+            }
+        }
         // The 4 bytes past the four triplets stay in the room while two more triplets fit.
         for (; i + 4 <= count && i + 6 <= triplet_room; i += 4) {
             store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
