@@ -1,7 +1,8 @@
 // 2-byte formats whose every component is one 16-entry table's value at one nibble of the
 // entry. A byte shuffle is such a table lookup for sixteen bytes at once, so the shuffling paths
-// decode these formats with a few byte operations instead of the decoder's lane arithmetic. The
-// compiler derives the nibbles and the table from the decoder and checks them on every word.
+// decode these formats with a few byte operations instead of the decoder's lane arithmetic, and
+// make whole 16-byte chunks of triplets at a time. The compiler derives the nibbles and the table
+// from the decoder and checks them on every word.
 #ifndef NIBBLE_TABLES_H
 #define NIBBLE_TABLES_H
 
@@ -75,23 +76,29 @@ constexpr nibble_decoding nibble_decoding_from_decoder() {
 template <class Format>
 constexpr nibble_decoding nibble_decoding_of = nibble_decoding_from_decoder<Format>();
 
-// The byte shuffle that takes four entries' nibbles, entry k's nibble n at byte 4k + n, to the
-// nibbles of their four triplets in bytes 0 to 11 (12 to 15 become 0).
-struct nibble_order {
-    alignas(16) signed char byte[16];
+// Sixteen entries (32 source bytes) make 48 triplet bytes: three chunks of 16. The six entries
+// that a chunk needs lie in 12 source bytes, so each chunk is made from the 16 source bytes at
+// `chunk_source[chunk]`, all of them inside the 32.
+constexpr int chunk_source[3] = {0, 8, 16};
+
+// How a chunk is made from its 16 source bytes: `gather` takes each place's source byte to it,
+// which keeps the nibble its mask names, the low one (`low`) or the high one shifted down
+// (`high`); the table then gives the place its value.
+struct nibble_chunk {
+    signed char gather[16];
+    unsigned char low[16];
+    unsigned char high[16];
 };
 
-constexpr nibble_order triplet_nibbles(const nibble_decoding &decoding) {
-    nibble_order order{};
-    for (int entry = 0; entry < 4; ++entry) {
-        for (int which = 0; which < 3; ++which) {
-            order.byte[3 * entry + which] = static_cast<signed char>(4 * entry + decoding.nibble_of[which]);
-        }
+constexpr nibble_chunk nibble_chunk_of(const nibble_decoding &decoding, int chunk) {
+    nibble_chunk made{};
+    for (int place = 0; place < 16; ++place) {
+        const int triplet_byte = 16 * chunk + place;
+        const int nibble = decoding.nibble_of[triplet_byte % 3];
+        made.gather[place] = static_cast<signed char>(2 * (triplet_byte / 3) + nibble / 2 - chunk_source[chunk]);
+        (nibble % 2 == 0 ? made.low : made.high)[place] = 0x0F;
     }
-    for (int unused = 12; unused < 16; ++unused) {
-        order.byte[unused] = -1;
-    }
-    return order;
+    return made;
 }
 
 }  // namespace

@@ -39,25 +39,48 @@ eight_lanes load_eight_entries(const unsigned char *entries) {
     }
 }
 
-// The triplets of sixteen 2-byte entries of a format that nibble_tables.h decodes, in three
-// 16-byte stores and a fourth, which writes 4 bytes more: the caller keeps room for them.
+// Two chunks of triplet bytes (nibble_tables.h) in the halves of a register, and the offsets of
+// their source bytes among the 64 of thirty-two entries.
+struct nibble_chunk_pair {
+    signed char gather[32];
+    unsigned char low[32];
+    unsigned char high[32];
+    int source[2];
+};
+
+constexpr nibble_chunk_pair nibble_chunks(const nibble_decoding &decoding, int first_chunk) {
+    nibble_chunk_pair pair{};
+    for (int half = 0; half < 2; ++half) {
+        const int chunk = first_chunk + half;
+        const nibble_chunk made = nibble_chunk_of(decoding, chunk % 3);
+        for (int place = 0; place < 16; ++place) {
+            pair.gather[16 * half + place] = made.gather[place];
+            pair.low[16 * half + place] = made.low[place];
+            pair.high[16 * half + place] = made.high[place];
+        }
+        pair.source[half] = 32 * (chunk / 3) + chunk_source[chunk % 3];
+    }
+    return pair;
+}
+
+// Thirty-two 2-byte entries of a format that nibble_tables.h decodes, as their 96 triplet bytes
+// in three 32-byte stores.
 template <class Format>
-void store_sixteen_looked_up_triplets_and_four(unsigned char *triplets, const unsigned char *entries) {
-    static constexpr nibble_order order = triplet_nibbles(nibble_decoding_of<Format>);
-    static constexpr auto &table = nibble_decoding_of<Format>.table;
-    const __m256i to_triplets = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(order.byte)));
-    const __m256i lookup = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)));
-    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries));
-    const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
-    const __m256i low = _mm256_and_si256(words, low_nibbles);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(words, 4), low_nibbles);
-    // Entries 0-3 and 8-11 in one, 4-7 and 12-15 in the other, a half each.
-    const __m256i one = _mm256_shuffle_epi8(lookup, _mm256_shuffle_epi8(_mm256_unpacklo_epi8(low, high), to_triplets));
-    const __m256i two = _mm256_shuffle_epi8(lookup, _mm256_shuffle_epi8(_mm256_unpackhi_epi8(low, high), to_triplets));
-    store_sixteen_bytes(triplets, _mm256_castsi256_si128(one));
-    store_sixteen_bytes(triplets + 12, _mm256_castsi256_si128(two));
-    store_sixteen_bytes(triplets + 24, _mm256_extracti128_si256(one, 1));
-    store_sixteen_bytes(triplets + 36, _mm256_extracti128_si256(two, 1));
+void store_thirty_two_looked_up_triplets(unsigned char *triplets, const unsigned char *entries) {
+    static constexpr nibble_chunk_pair pairs[3] = {nibble_chunks(nibble_decoding_of<Format>, 0),
+                                                   nibble_chunks(nibble_decoding_of<Format>, 2),
+                                                   nibble_chunks(nibble_decoding_of<Format>, 4)};
+    const auto bytes = [](const void *at) { return _mm256_loadu_si256(static_cast<const __m256i *>(at)); };
+    const __m256i table = _mm256_broadcastsi128_si256(load_sixteen_bytes(nibble_decoding_of<Format>.table));
+    for (const nibble_chunk_pair &pair : pairs) {
+        const __m256i source = _mm256_inserti128_si256(_mm256_castsi128_si256(load_sixteen_bytes(entries + pair.source[0])),
+                                                       load_sixteen_bytes(entries + pair.source[1]), 1);
+        const __m256i gathered = _mm256_shuffle_epi8(source, bytes(pair.gather));
+        const __m256i nibbles = _mm256_or_si256(_mm256_and_si256(gathered, bytes(pair.low)),
+                                                _mm256_and_si256(_mm256_srli_epi16(gathered, 4), bytes(pair.high)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets), _mm256_shuffle_epi8(table, nibbles));
+        triplets += 32;
+    }
 }
 
 // Sixteen 2-byte entries from one 32-byte load: `first` gets entries 0 to 3 and 8 to 11,

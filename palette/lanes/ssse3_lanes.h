@@ -27,26 +27,27 @@ inline void store_four_packed(unsigned char *triplets, __m128i packed) {
     store_word(triplets + 8, static_cast<std::uint32_t>(last));
 }
 
-// The four triplets whose nibbles `spread` holds (entry k's nibble n at byte 4k + n), looked up
-// in the format's table, in bytes 0 to 11.
-template <class Format>
-__m128i looked_up_triplets(__m128i spread) {
-    static constexpr nibble_order order = triplet_nibbles(nibble_decoding_of<Format>);
-    static constexpr auto &table = nibble_decoding_of<Format>.table;
-    const __m128i nibbles = _mm_shuffle_epi8(spread, _mm_load_si128(reinterpret_cast<const __m128i *>(order.byte)));
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)), nibbles);
+// A chunk of triplet bytes (nibble_tables.h) from its 16 source bytes.
+inline __m128i looked_up_chunk(__m128i source, const nibble_chunk &chunk, __m128i table) {
+    const auto bytes = [](const void *at) { return _mm_loadu_si128(static_cast<const __m128i *>(at)); };
+    const __m128i gathered = _mm_shuffle_epi8(source, bytes(chunk.gather));
+    const __m128i nibbles = _mm_or_si128(_mm_and_si128(gathered, bytes(chunk.low)),
+                                         _mm_and_si128(_mm_srli_epi16(gathered, 4), bytes(chunk.high)));
+    return _mm_shuffle_epi8(table, nibbles);
 }
 
-// Eight 2-byte entries of a format that nibble_tables.h decodes, as their triplets in two
-// 16-byte stores, which write 4 bytes more: the caller keeps room for them.
+// Sixteen 2-byte entries of a format that nibble_tables.h decodes, as their 48 triplet bytes in
+// three 16-byte stores.
 template <class Format>
-void store_eight_looked_up_triplets_and_four(unsigned char *triplets, const unsigned char *entries) {
-    const __m128i words = load_sixteen_bytes(entries);
-    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-    const __m128i low = _mm_and_si128(words, low_nibbles);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(words, 4), low_nibbles);
-    store_sixteen_bytes(triplets, looked_up_triplets<Format>(_mm_unpacklo_epi8(low, high)));
-    store_sixteen_bytes(triplets + 12, looked_up_triplets<Format>(_mm_unpackhi_epi8(low, high)));
+void store_sixteen_looked_up_triplets(unsigned char *triplets, const unsigned char *entries) {
+    static constexpr nibble_chunk chunks[3] = {nibble_chunk_of(nibble_decoding_of<Format>, 0),
+                                               nibble_chunk_of(nibble_decoding_of<Format>, 1),
+                                               nibble_chunk_of(nibble_decoding_of<Format>, 2)};
+    const __m128i table = load_sixteen_bytes(nibble_decoding_of<Format>.table);
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        store_sixteen_bytes(triplets + 16 * chunk,
+                            looked_up_chunk(load_sixteen_bytes(entries + chunk_source[chunk]), chunks[chunk], table));
+    }
 }
 
 }  // namespace

@@ -13,9 +13,8 @@ void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
         if constexpr (nibble_decoding_of<Format>.applies) {
-            // The 4 bytes past the sixteen triplets stay in the room while two more triplets fit.
-            for (; i + 16 <= count && i + 18 <= triplet_room; i += 16) {
-                store_sixteen_looked_up_triplets_and_four<Format>(triplets + 3 * i, source + 2 * i);
+            for (; i + 32 <= count; i += 32) {
+                store_thirty_two_looked_up_triplets<Format>(triplets + 3 * i, source + 2 * i);
             }
         } else if constexpr (size == 2) {
             // The 4 bytes past the sixteen triplets stay in the room while two more triplets fit.

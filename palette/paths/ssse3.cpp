@@ -14,9 +14,8 @@ void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t coun
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
         if constexpr (nibble_decoding_of<Format>.applies) {
-            // The 4 bytes past the eight triplets stay in the room while two more triplets fit.
-            for (; i + 8 <= count && i + 10 <= triplet_room; i += 8) {
-                store_eight_looked_up_triplets_and_four<Format>(triplets + 3 * i, source + 2 * i);
+            for (; i + 16 <= count; i += 16) {
+                store_sixteen_looked_up_triplets<Format>(triplets + 3 * i, source + 2 * i);
             }
         }
         // The 4 bytes past the four triplets stay in the room while two more triplets fit.
