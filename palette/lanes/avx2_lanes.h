@@ -39,6 +39,19 @@ eight_lanes load_eight_entries(const unsigned char *entries) {
     }
 }
 
+// Thirty-two entries of a format that byte_picks.h picks, as their 96 triplet bytes in three
+// 32-byte stores.
+template <class Format>
+void store_thirty_two_picked_triplets(unsigned char *triplets, const unsigned char *entries) {
+    static constexpr auto chunks = picked_chunks_of<Format, 32, 2>();
+    const auto bytes = [](const void *at) { return _mm256_loadu_si256(static_cast<const __m256i *>(at)); };
+    for (int pair = 0; pair < 3; ++pair) {
+        const __m256i first = _mm256_shuffle_epi8(bytes(entries + chunks.window[pair][0]), bytes(chunks.gather[0][2 * pair]));
+        const __m256i second = _mm256_shuffle_epi8(bytes(entries + chunks.window[pair][1]), bytes(chunks.gather[1][2 * pair]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets + 32 * pair), _mm256_or_si256(first, second));
+    }
+}
+
 // Two chunks of triplet bytes (nibble_tables.h) in the halves of a register, and the offsets of
 // their source bytes among the 64 of thirty-two entries.
 struct nibble_chunk_pair {

@@ -4,6 +4,7 @@
 
 #include <tmmintrin.h>
 
+#include "byte_picks.h"
 #include "nibble_tables.h"
 #include "sse2_lanes.h"
 
@@ -47,6 +48,19 @@ void store_sixteen_looked_up_triplets(unsigned char *triplets, const unsigned ch
     for (int chunk = 0; chunk < 3; ++chunk) {
         store_sixteen_bytes(triplets + 16 * chunk,
                             looked_up_chunk(load_sixteen_bytes(entries + chunk_source[chunk]), chunks[chunk], table));
+    }
+}
+
+// Sixteen entries of a format that byte_picks.h picks, as their 48 triplet bytes in three
+// 16-byte stores.
+template <class Format>
+void store_sixteen_picked_triplets(unsigned char *triplets, const unsigned char *entries) {
+    static constexpr auto chunks = picked_chunks_of<Format, 16, 1>();
+    const auto bytes = [](const void *at) { return _mm_loadu_si128(static_cast<const __m128i *>(at)); };
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        const __m128i first = _mm_shuffle_epi8(bytes(entries + chunks.window[chunk][0]), bytes(chunks.gather[0][chunk]));
+        const __m128i second = _mm_shuffle_epi8(bytes(entries + chunks.window[chunk][1]), bytes(chunks.gather[1][chunk]));
+        store_sixteen_bytes(triplets + 16 * chunk, _mm_or_si128(first, second));
     }
 }
 

@@ -12,7 +12,11 @@ void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
-        if constexpr (nibble_decoding_of<Format>.applies) {
+        if constexpr (picked_chunks_of<Format, 32, 2>().fits) {
+            for (; i + 32 <= count; i += 32) {
+                store_thirty_two_picked_triplets<Format>(triplets + 3 * i, source + size * i);
+            }
+        } else if constexpr (nibble_decoding_of<Format>.applies) {
             for (; i + 32 <= count; i += 32) {
                 store_thirty_two_looked_up_triplets<Format>(triplets + 3 * i, source + 2 * i);
             }

@@ -13,7 +13,11 @@ void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t coun
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_entries<Format>) {
-        if constexpr (nibble_decoding_of<Format>.applies) {
+        if constexpr (picked_chunks_of<Format, 16, 1>().fits) {
+            for (; i + 16 <= count; i += 16) {
+                store_sixteen_picked_triplets<Format>(triplets + 3 * i, source + size * i);
+            }
+        } else if constexpr (nibble_decoding_of<Format>.applies) {
             for (; i + 16 <= count; i += 16) {
                 store_sixteen_looked_up_triplets<Format>(triplets + 3 * i, source + 2 * i);
             }

@@ -1,0 +1,170 @@
+// Formats whose every component is one byte of the entry as it is: the decoder only moves whole
+// bytes. The shuffling paths make their triplets straight from the source by byte shuffles,
+// whole 16-byte chunks at a time, instead of decoding lanes and packing them. The compiler finds
+// the bytes by running the decoder on a lane that traces where each of its bits comes from.
+#ifndef BYTE_PICKS_H
+#define BYTE_PICKS_H
+
+#include <bit>
+#include <cstdint>
+
+#include "decode_paths.h"
+
+namespace {
+
+// For each bit of a lane, the bits of the entry that it ORs together. A product makes the lane
+// opaque: its bits then depend on others in ways that this does not follow.
+struct traced_lane {
+    std::uint32_t from[32] = {};
+    bool opaque = false;
+};
+
+constexpr traced_lane operator&(traced_lane lane, std::uint32_t mask) {
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((mask >> bit & 1) == 0) {
+            lane.from[bit] = 0;
+        }
+    }
+    return lane;
+}
+constexpr traced_lane operator|(traced_lane lane, const traced_lane &other) {
+    for (int bit = 0; bit < 32; ++bit) {
+        lane.from[bit] |= other.from[bit];
+    }
+    lane.opaque = lane.opaque || other.opaque;
+    return lane;
+}
+constexpr traced_lane operator<<(const traced_lane &lane, int bits) {
+    traced_lane moved{};
+    moved.opaque = lane.opaque;
+    for (int bit = bits; bit < 32; ++bit) {
+        moved.from[bit] = lane.from[bit - bits];
+    }
+    return moved;
+}
+constexpr traced_lane operator>>(const traced_lane &lane, int bits) {
+    traced_lane moved{};
+    moved.opaque = lane.opaque;
+    for (int bit = 0; bit + bits < 32; ++bit) {
+        moved.from[bit] = lane.from[bit + bits];
+    }
+    return moved;
+}
+constexpr traced_lane operator*(traced_lane lane, std::uint16_t) {
+    lane.opaque = true;
+    return lane;
+}
+constexpr traced_lane upper_products(traced_lane lane, std::uint16_t) {
+    lane.opaque = true;
+    return lane;
+}
+
+// The lane bit where byte `byte` of an entry of `entry_size` bytes starts (lanes/one_lane.h).
+constexpr int lane_bit_of_byte(int entry_size, int byte) { return entry_size == 2 ? 8 + 16 * byte : 8 * byte; }
+
+struct byte_picks {
+    bool applies = false;
+    int source_byte[3] = {};  // per component (red, green, blue): the entry byte it is
+};
+
+template <class Format>
+constexpr byte_picks byte_picks_from_decoder() {
+    byte_picks picks{};
+    if constexpr (decodes_entries<Format>) {
+        traced_lane entry{};
+        for (int bit = 0; bit < 32; ++bit) {
+            entry.from[bit] = std::uint32_t{1} << bit;
+        }
+        const traced_lane triplet = Format::decode(entry);
+        if (triplet.opaque) {
+            return picks;
+        }
+        for (int which = 0; which < 3; ++which) {
+            const std::uint32_t first = triplet.from[8 * which];
+            const int byte = (std::countr_zero(first) - lane_bit_of_byte(Format::entry_size, 0)) /
+                             (lane_bit_of_byte(Format::entry_size, 1) - lane_bit_of_byte(Format::entry_size, 0));
+            if (!std::has_single_bit(first) || byte < 0 || byte >= Format::entry_size) {
+                return picks;
+            }
+            for (int bit = 0; bit < 8; ++bit) {
+                if (triplet.from[8 * which + bit] != std::uint32_t{1} << (lane_bit_of_byte(Format::entry_size, byte) + bit)) {
+                    return picks;
+                }
+            }
+            picks.source_byte[which] = byte;
+        }
+        for (int bit = 24; bit < 32; ++bit) {
+            if (triplet.from[bit] != 0) {
+                return picks;
+            }
+        }
+        picks.applies = true;
+    }
+    return picks;
+}
+
+template <class Format>
+constexpr byte_picks byte_picks_of = byte_picks_from_decoder<Format>();
+
+// The source byte that triplet byte `triplet_byte` of a run is.
+template <class Format>
+constexpr int picked_source_byte(int triplet_byte) {
+    return Format::entry_size * (triplet_byte / 3) + byte_picks_of<Format>.source_byte[triplet_byte % 3];
+}
+
+// How the 16-byte chunks of triplet bytes that `Entries` entries make are shuffled from their
+// source. `PairedChunks` chunks (1, or 2 for the halves of a 32-byte register) come from two
+// loads of 16 * `PairedChunks` bytes, at `window[pair][0]` and `window[pair][1]`; the n-th chunk
+// of a pair takes the n-th 16 bytes of each. `gather[0][k]` takes the bytes of the first load
+// to the places of chunk k, `gather[1][k]` those of the second (-1 elsewhere). `fits` tells
+// whether the format is picked and every place found its byte in a load inside the source.
+template <int Chunks, int PairedChunks>
+struct picked_chunks {
+    bool fits = false;
+    int window[Chunks / PairedChunks][2] = {};
+    signed char gather[2][Chunks][16] = {};
+};
+
+template <class Format, int Entries, int PairedChunks>
+constexpr picked_chunks<Entries * 3 / 16, PairedChunks> picked_chunks_of() {
+    constexpr int chunks = Entries * 3 / 16;
+    constexpr int window_bytes = 16 * PairedChunks;
+    constexpr int last_window = Entries * Format::entry_size - window_bytes;
+    picked_chunks<chunks, PairedChunks> made{};
+    if (!byte_picks_of<Format>.applies) {
+        return made;
+    }
+    for (int pair = 0; pair < chunks / PairedChunks; ++pair) {
+        const int first_chunk = PairedChunks * pair;
+        const int last_chunk = first_chunk + PairedChunks - 1;
+        // The first window starts at the first byte that the pair needs, the second ends at the last.
+        int first = picked_source_byte<Format>(16 * first_chunk);
+        int second = picked_source_byte<Format>(16 * last_chunk + 15) - window_bytes + 1;
+        for (int byte = 16 * first_chunk; byte < 16 * (last_chunk + 1); ++byte) {
+            first = first < picked_source_byte<Format>(byte) ? first : picked_source_byte<Format>(byte);
+        }
+        first = first > last_window ? last_window : first;
+        second = second < 0 ? 0 : second;
+        made.window[pair][0] = first;
+        made.window[pair][1] = second;
+        for (int chunk = first_chunk; chunk <= last_chunk; ++chunk) {
+            const int half = 16 * (chunk - first_chunk);
+            for (int place = 0; place < 16; ++place) {
+                const int byte = picked_source_byte<Format>(16 * chunk + place) - half;
+                signed char &from_first = made.gather[0][chunk][place];
+                signed char &from_second = made.gather[1][chunk][place];
+                from_first = byte >= first && byte < first + 16 ? static_cast<signed char>(byte - first) : -1;
+                from_second = from_first < 0 && byte >= second && byte < second + 16 ? static_cast<signed char>(byte - second) : -1;
+                if (from_first < 0 && from_second < 0) {
+                    return made;
+                }
+            }
+        }
+    }
+    made.fits = true;
+    return made;
+}
+
+}  // namespace
+
+#endif
