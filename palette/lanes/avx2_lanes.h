@@ -96,26 +96,6 @@ void store_thirty_two_looked_up_triplets(unsigned char *triplets, const unsigned
     }
 }
 
-// Sixteen 2-byte entries from one 32-byte load: `first` gets entries 0 to 3 and 8 to 11,
-// `second` entries 4 to 7 and 12 to 15, as the byte unpacking of each 128-bit half gives them.
-inline void load_sixteen_word_entries(const unsigned char *entries, eight_lanes &first, eight_lanes &second) {
-    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries));
-    first = {_mm256_unpacklo_epi8(_mm256_setzero_si256(), words)};
-    second = {_mm256_unpackhi_epi8(_mm256_setzero_si256(), words)};
-}
-
-// Sixteen triplets from the registers that load_sixteen_word_entries gave; writes 4 bytes more.
-inline void store_sixteen_unpacked_triplets_and_four(unsigned char *triplets, eight_lanes first, eight_lanes second) {
-    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                           8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i one = _mm256_shuffle_epi8(first.lanes, order);
-    const __m256i two = _mm256_shuffle_epi8(second.lanes, order);
-    store_sixteen_bytes(triplets, _mm256_castsi256_si128(one));
-    store_sixteen_bytes(triplets + 12, _mm256_castsi256_si128(two));
-    store_sixteen_bytes(triplets + 24, _mm256_extracti128_si256(one, 1));
-    store_sixteen_bytes(triplets + 36, _mm256_extracti128_si256(two, 1));
-}
-
 // Eight triplets in two 16-byte stores (one 32-byte store would often cross a cache line and
 // costs more), which write 4 bytes more: the caller keeps room for them behind the triplets.
 inline void store_eight_triplets_and_four(unsigned char *triplets, eight_lanes lanes) {

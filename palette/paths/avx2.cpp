@@ -1,5 +1,6 @@
-// AVX2: sixteen 2-byte entries a step from one 32-byte load, or eight 4-byte ones, packed into
-// triplets by byte shuffles and stored in 16-byte stores; then four a step as with SSSE3.
+// AVX2: formats that byte_picks.h or nibble_tables.h covers thirty-two entries a step, in whole
+// 32-byte stores; other decoders (and what is left of a run) eight and four a step, their lanes
+// packed into triplets by byte shuffles.
 #include "decode_paths.h"
 #include "format.h"
 #include "lanes/avx2_lanes.h"
@@ -19,13 +20,6 @@ void decode_avx2_with(const unsigned char *__restrict source, std::int32_t count
         } else if constexpr (nibble_decoding_of<Format>.applies) {
             for (; i + 32 <= count; i += 32) {
                 store_thirty_two_looked_up_triplets<Format>(triplets + 3 * i, source + 2 * i);
-            }
-        } else if constexpr (size == 2) {
-            // The 4 bytes past the sixteen triplets stay in the room while two more triplets fit.
-            for (; i + 16 <= count && i + 18 <= triplet_room; i += 16) {
-                eight_lanes first{}, second{};
-                load_sixteen_word_entries(source + 2 * i, first, second);
-                store_sixteen_unpacked_triplets_and_four(triplets + 3 * i, Format::decode(first), Format::decode(second));
             }
         }
         // The 4 bytes past the eight triplets stay in the room while two more triplets fit.

@@ -1,6 +1,7 @@
-// SSSE3: four entries a step, their lanes packed into triplets by a byte shuffle and stored in
-// one 16-byte store (at the end of the room, in a 12-byte store); formats that nibble tables
-// decode, eight a step by byte shuffles alone.
+// SSSE3: formats that byte_picks.h or nibble_tables.h covers sixteen entries a step, in whole
+// 16-byte stores; other decoders (and what is left of a run) four a step, their lanes packed into
+// triplets by a byte shuffle and stored in one 16-byte store (at the end of the room, in a
+// 12-byte store).
 #include "decode_paths.h"
 #include "format.h"
 #include "lanes/ssse3_lanes.h"
