@@ -137,14 +137,16 @@ constexpr picked_chunks<Entries * 3 / 16, PairedChunks> picked_chunks_of() {
     for (int pair = 0; pair < chunks / PairedChunks; ++pair) {
         const int first_chunk = PairedChunks * pair;
         const int last_chunk = first_chunk + PairedChunks - 1;
-        // The first window starts at the first byte that the pair needs, the second ends at the last.
-        int first = picked_source_byte<Format>(16 * first_chunk);
-        int second = picked_source_byte<Format>(16 * last_chunk + 15) - window_bytes + 1;
+        // The first window starts at the lowest byte that the pair needs, the second ends at the
+        // highest.
+        int lowest = picked_source_byte<Format>(16 * first_chunk);
+        int highest = lowest;
         for (int byte = 16 * first_chunk; byte < 16 * (last_chunk + 1); ++byte) {
-            first = first < picked_source_byte<Format>(byte) ? first : picked_source_byte<Format>(byte);
+            lowest = lowest < picked_source_byte<Format>(byte) ? lowest : picked_source_byte<Format>(byte);
+            highest = highest > picked_source_byte<Format>(byte) ? highest : picked_source_byte<Format>(byte);
         }
-        first = first > last_window ? last_window : first;
-        second = second < 0 ? 0 : second;
+        const int first = lowest > last_window ? last_window : lowest;
+        const int second = highest - window_bytes + 1 < 0 ? 0 : highest - window_bytes + 1;
         made.window[pair][0] = first;
         made.window[pair][1] = second;
         for (int chunk = first_chunk; chunk <= last_chunk; ++chunk) {
