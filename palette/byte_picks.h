@@ -1,7 +1,7 @@
 // Formats whose every component is one byte of the entry as it is: the decoder only moves whole
 // bytes. The shuffling paths make their triplets straight from the source by byte shuffles,
 // whole 16-byte chunks at a time, instead of decoding lanes and packing them. The compiler finds
-// the bytes by running the decoder on a lane that traces where each of its bits comes from.
+// the bytes by running the decoder on a traced lane.
 #ifndef BYTE_PICKS_H
 #define BYTE_PICKS_H
 
@@ -9,55 +9,9 @@
 #include <cstdint>
 
 #include "decode_paths.h"
+#include "traced_lane.h"
 
 namespace {
-
-// For each bit of a lane, the bits of the entry that it ORs together. A product makes the lane
-// opaque: its bits then depend on others in ways that this does not follow.
-struct traced_lane {
-    std::uint32_t from[32] = {};
-    bool opaque = false;
-};
-
-constexpr traced_lane operator&(traced_lane lane, std::uint32_t mask) {
-    for (int bit = 0; bit < 32; ++bit) {
-        if ((mask >> bit & 1) == 0) {
-            lane.from[bit] = 0;
-        }
-    }
-    return lane;
-}
-constexpr traced_lane operator|(traced_lane lane, const traced_lane &other) {
-    for (int bit = 0; bit < 32; ++bit) {
-        lane.from[bit] |= other.from[bit];
-    }
-    lane.opaque = lane.opaque || other.opaque;
-    return lane;
-}
-constexpr traced_lane operator<<(const traced_lane &lane, int bits) {
-    traced_lane moved{};
-    moved.opaque = lane.opaque;
-    for (int bit = bits; bit < 32; ++bit) {
-        moved.from[bit] = lane.from[bit - bits];
-    }
-    return moved;
-}
-constexpr traced_lane operator>>(const traced_lane &lane, int bits) {
-    traced_lane moved{};
-    moved.opaque = lane.opaque;
-    for (int bit = 0; bit + bits < 32; ++bit) {
-        moved.from[bit] = lane.from[bit + bits];
-    }
-    return moved;
-}
-constexpr traced_lane operator*(traced_lane lane, std::uint16_t) {
-    lane.opaque = true;
-    return lane;
-}
-constexpr traced_lane upper_products(traced_lane lane, std::uint16_t) {
-    lane.opaque = true;
-    return lane;
-}
 
 // The lane bit where byte `byte` of an entry of `entry_size` bytes starts (lanes/one_lane.h).
 constexpr int lane_bit_of_byte(int entry_size, int byte) { return entry_size == 2 ? 8 + 16 * byte : 8 * byte; }
@@ -71,12 +25,8 @@ template <class Format>
 constexpr byte_picks byte_picks_from_decoder() {
     byte_picks picks{};
     if constexpr (decodes_entries<Format>) {
-        traced_lane entry{};
-        for (int bit = 0; bit < 32; ++bit) {
-            entry.from[bit] = std::uint32_t{1} << bit;
-        }
-        const traced_lane triplet = Format::decode(entry);
-        if (triplet.opaque) {
+        const traced_lane triplet = Format::decode(traced_entry());
+        if (!triplet.moved_only) {
             return picks;
         }
         for (int which = 0; which < 3; ++which) {
@@ -93,10 +43,8 @@ constexpr byte_picks byte_picks_from_decoder() {
             }
             picks.source_byte[which] = byte;
         }
-        for (int bit = 24; bit < 32; ++bit) {
-            if (triplet.from[bit] != 0) {
-                return picks;
-            }
+        if (depends_on(triplet, 24, 8) != 0) {
+            return picks;
         }
         picks.applies = true;
     }

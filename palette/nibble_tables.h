@@ -1,14 +1,15 @@
 // 2-byte formats whose every component is one 16-entry table's value at one nibble of the
 // entry. A byte shuffle is such a table lookup for sixteen bytes at once, so the shuffling paths
 // decode these formats with a few byte operations instead of the decoder's lane arithmetic, and
-// make whole 16-byte chunks of triplets at a time. The compiler derives the nibbles and the table
-// from the decoder and checks them on every word.
+// make whole 16-byte chunks of triplets at a time. The compiler derives the nibbles from the
+// decoder run on a traced lane, and the table from the decoder itself.
 #ifndef NIBBLE_TABLES_H
 #define NIBBLE_TABLES_H
 
 #include <cstdint>
 
 #include "decode_paths.h"
+#include "traced_lane.h"
 
 namespace {
 
@@ -28,25 +29,23 @@ constexpr std::uint32_t lane_with_nibble(int nibble, std::uint32_t value) {
 
 constexpr std::uint32_t component(std::uint32_t triplet, int which) { return triplet >> (8 * which) & 0xFF; }
 
-// The first nibble that changes component `which` when it is alone in the entry (0 if none does).
-template <class Format>
-constexpr int nibble_changing(int which) {
-    for (int nibble = 0; nibble < 4; ++nibble) {
-        for (std::uint32_t value = 1; value < 16; ++value) {
-            if (component(Format::decode(lane_with_nibble(nibble, value)), which) != component(Format::decode(0), which)) {
-                return nibble;
-            }
-        }
-    }
-    return 0;
-}
-
 template <class Format>
 constexpr nibble_decoding nibble_decoding_from_decoder() {
     nibble_decoding decoding{};
     if constexpr (decodes_entries<Format> && Format::entry_size == 2) {
+        // Each component must depend on the bits of one nibble alone; then the sixteen values
+        // of that nibble give all of it.
+        const traced_lane triplet = Format::decode(traced_entry());
         for (int which = 0; which < 3; ++which) {
-            decoding.nibble_of[which] = nibble_changing<Format>(which);
+            const std::uint32_t bits = depends_on(triplet, 8 * which, 8);
+            int nibble = 0;
+            while (nibble < 4 && (bits & ~lane_with_nibble(nibble, 0xF)) != 0) {
+                ++nibble;
+            }
+            if (nibble == 4) {
+                return decoding;
+            }
+            decoding.nibble_of[which] = nibble;
         }
         for (std::uint32_t value = 0; value < 16; ++value) {
             const std::uint32_t red = Format::decode(lane_with_nibble(decoding.nibble_of[0], value));
@@ -54,16 +53,6 @@ constexpr nibble_decoding nibble_decoding_from_decoder() {
             for (int which = 1; which < 3; ++which) {
                 const std::uint32_t alone = Format::decode(lane_with_nibble(decoding.nibble_of[which], value));
                 if (component(alone, which) != decoding.table[value]) {
-                    return decoding;
-                }
-            }
-        }
-        for (std::uint32_t word = 0; word < 0x10000; ++word) {
-            const std::uint32_t lane = (word & 0xFF) << 8 | (word >> 8) << 24;
-            const std::uint32_t nibbles[4] = {word & 0xF, word >> 4 & 0xF, word >> 8 & 0xF, word >> 12};
-            const std::uint32_t triplet = Format::decode(lane);
-            for (int which = 0; which < 3; ++which) {
-                if (component(triplet, which) != decoding.table[nibbles[decoding.nibble_of[which]]]) {
                     return decoding;
                 }
             }
