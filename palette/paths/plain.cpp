@@ -2,21 +2,21 @@
 // entries are triplets already, copied as three words).
 #include "decode_paths.h"
 #include "format.h"
+#include "traced_lane.h"
 
 namespace {
 
-// Whether each component of a 2-byte entry comes from one of its bytes, so that its triplet is
-// what its first byte alone gives or'ed with what its second byte alone gives.
+// Whether each bit of a 2-byte entry's triplet depends on one of its bytes alone, so that the
+// triplet is what its first byte alone gives or'ed with what its second byte alone gives.
 template <class Format>
 constexpr bool decodes_bytes_apart() {
     if constexpr (!decodes_entries<Format> || Format::entry_size != 2) {
         return false;
     } else {
-        for (std::uint32_t first = 0; first < 256; ++first) {
-            for (std::uint32_t second = 0; second < 256; ++second) {
-                if (Format::decode(first << 8 | second << 24) != (Format::decode(first << 8) | Format::decode(second << 24))) {
-                    return false;
-                }
+        const traced_lane triplet = Format::decode(traced_entry());
+        for (int bit = 0; bit < 32; ++bit) {
+            if ((triplet.from[bit] & 0x0000FF00) != 0 && (triplet.from[bit] & 0xFF000000) != 0) {
+                return false;
             }
         }
         return true;
