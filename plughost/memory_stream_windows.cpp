@@ -1,14 +1,15 @@
 // The Windows C runtimes have no memory stream: a temporary file, deleted when closed, stands in.
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "failure.h"
 #include "memory_stream.h"
+#include "temporary_stream.h"
 
-memory_stream::memory_stream() : stream_(std::tmpfile()) {
+memory_stream::memory_stream() {
+    std::string failure;
+    stream_ = open_temporary_stream(failure);
     if (stream_ == nullptr) {
-        fail(std::string("cannot open a temporary stream: ") + std::strerror(errno));
+        fail("cannot open a temporary stream: " + failure);
     }
 }
 

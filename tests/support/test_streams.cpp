@@ -1,6 +1,9 @@
 #include "test_streams.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "temporary_stream.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -10,9 +13,10 @@
 namespace {
 
 FILE *temporary_file() {
-    FILE *file = std::tmpfile();
+    std::string failure;
+    FILE *file = open_temporary_stream(failure);
     if (file == nullptr) {
-        std::perror("tmpfile");
+        std::fprintf(stderr, "temporary stream: %s\n", failure.c_str());
         std::abort();
     }
     return file;
