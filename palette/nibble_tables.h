@@ -90,6 +90,30 @@ constexpr nibble_chunk nibble_chunk_of(const nibble_decoding &decoding, int chun
     return made;
 }
 
+// Two chunks in the halves of a 32-byte register, and the offsets of their source bytes among the
+// 64 of thirty-two entries.
+struct nibble_chunk_pair {
+    signed char gather[32];
+    unsigned char low[32];
+    unsigned char high[32];
+    int source[2];
+};
+
+constexpr nibble_chunk_pair nibble_chunks(const nibble_decoding &decoding, int first_chunk) {
+    nibble_chunk_pair pair{};
+    for (int half = 0; half < 2; ++half) {
+        const int chunk = first_chunk + half;
+        const nibble_chunk made = nibble_chunk_of(decoding, chunk % 3);
+        for (int place = 0; place < 16; ++place) {
+            pair.gather[16 * half + place] = made.gather[place];
+            pair.low[16 * half + place] = made.low[place];
+            pair.high[16 * half + place] = made.high[place];
+        }
+        pair.source[half] = 32 * (chunk / 3) + chunk_source[chunk % 3];
+    }
+    return pair;
+}
+
 }  // namespace
 
 #endif
