@@ -5,7 +5,6 @@
 #ifndef BYTE_PICKS_H
 #define BYTE_PICKS_H
 
-#include <bit>
 #include <cstdint>
 
 #include "decode_paths.h"
@@ -13,8 +12,15 @@
 
 namespace {
 
-// The lane bit where byte `byte` of an entry of `entry_size` bytes starts (lanes/one_lane.h).
-constexpr int lane_bit_of_byte(int entry_size, int byte) { return entry_size == 2 ? 8 + 16 * byte : 8 * byte; }
+// Whether lane bits `first` to `first + 7` are exactly entry bits `from` to `from + 7`.
+constexpr bool is_byte(const traced_lane &lane, int first, int from) {
+    for (int bit = 0; bit < 8; ++bit) {
+        if (lane.from[first + bit] != std::uint32_t{1} << (from + bit)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct byte_picks {
     bool applies = false;
@@ -30,16 +36,12 @@ constexpr byte_picks byte_picks_from_decoder() {
             return picks;
         }
         for (int which = 0; which < 3; ++which) {
-            const std::uint32_t first = triplet.from[8 * which];
-            const int byte = (std::countr_zero(first) - lane_bit_of_byte(Format::entry_size, 0)) /
-                             (lane_bit_of_byte(Format::entry_size, 1) - lane_bit_of_byte(Format::entry_size, 0));
-            if (!std::has_single_bit(first) || byte < 0 || byte >= Format::entry_size) {
-                return picks;
+            int byte = 0;
+            while (byte < Format::entry_size && !is_byte(triplet, 8 * which, lane_bit_of_byte(Format::entry_size, byte))) {
+                ++byte;
             }
-            for (int bit = 0; bit < 8; ++bit) {
-                if (triplet.from[8 * which + bit] != std::uint32_t{1} << (lane_bit_of_byte(Format::entry_size, byte) + bit)) {
-                    return picks;
-                }
+            if (byte == Format::entry_size) {
+                return picks;
             }
             picks.source_byte[which] = byte;
         }

@@ -23,8 +23,7 @@ struct nibble_decoding {
 
 // An entry's lane (lanes/one_lane.h) with `value` as nibble `nibble` and the others 0.
 constexpr std::uint32_t lane_with_nibble(int nibble, std::uint32_t value) {
-    constexpr int shifts[4] = {8, 12, 24, 28};
-    return value << shifts[nibble];
+    return value << (lane_bit_of_byte(2, nibble / 2) + 4 * (nibble % 2));
 }
 
 constexpr std::uint32_t component(std::uint32_t triplet, int which) { return triplet >> (8 * which) & 0xFF; }

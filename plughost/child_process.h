@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+
 struct child_outcome {
     enum class ending { exited, crashed, timed_out, not_started };
     ending how = ending::not_started;
@@ -22,6 +24,22 @@ inline std::string seconds_text(double seconds) {
         text.pop_back();
     }
     return text;
+}
+
+// The time limit of each child, as --timeout gives it: 1 to 3600 seconds, 5 unless named.
+inline double child_timeout(const arguments &args) { return static_cast<double>(args.integer("--timeout", 1, 3600, 5)); }
+
+// The lines of a child's output, each without its line end (LF, or CR LF as Windows programs write).
+inline std::vector<std::string> output_lines(const std::string &output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(output.substr(start, end - start));
+        if (!lines.back().empty() && lines.back().back() == '\r') {
+            lines.back().pop_back();
+        }
+    }
+    return lines;
 }
 
 // Called first in such a child: a crash then ends it at once with a reason the parent reads.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int64_t default_timeout_seconds = 5;
-
 // In the child: the library's kind, entry size and description, one field a line.
 int describe_in_child(const std::string &path, plugin_kind named) {
     become_isolated_child();
@@ -36,15 +34,6 @@ int describe_in_child(const std::string &path, plugin_kind named) {
     return confirmed ? 0 : exit_failure;
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
 }  // namespace
 
 int run_list(const std::vector<std::string> &words) {
@@ -63,7 +52,7 @@ int run_list(const std::vector<std::string> &words) {
     if (const auto name = args.value("--describe")) {
         return describe_in_child(plugin_path(directory, *name), *kind_by_name(*name));
     }
-    const double timeout = static_cast<double>(args.integer("--timeout", 1, 3600, default_timeout_seconds));
+    const double timeout = child_timeout(args);
     const auto names = plugin_names(directory);
     if (names.empty()) {
         fail(directory + ": holds no colormap_* or image_* library");
@@ -71,7 +60,7 @@ int run_list(const std::vector<std::string> &words) {
     int status = 0;
     for (const std::string &name : names) {
         const child_outcome outcome = run_self({"list", "--plugins", directory, "--describe", name}, timeout);
-        const std::vector<std::string> fields = lines_of(outcome.output);
+        const std::vector<std::string> fields = output_lines(outcome.output);
         if (outcome.how != child_outcome::ending::exited || fields.size() < 2 || fields[0] == "failed") {
             const std::string why = outcome.how != child_outcome::ending::exited ? outcome.why
                                     : fields.size() >= 2                          ? fields[1]

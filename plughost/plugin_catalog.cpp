@@ -20,6 +20,15 @@ std::optional<plugin_kind> kind_by_name(std::string_view name) {
 
 const char *kind_word(plugin_kind kind) { return kind == plugin_kind::palette ? "palette" : "picture"; }
 
+std::optional<plugin_kind> kind_of_word(std::string_view word) {
+    for (const plugin_kind kind : {plugin_kind::palette, plugin_kind::picture}) {
+        if (word == kind_word(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string plugin_directory(const std::optional<std::string> &option) {
     if (option) {
         return *option;

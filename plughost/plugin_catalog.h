@@ -13,7 +13,9 @@
 
 // The kind a library name claims by its prefix, if any.
 std::optional<plugin_kind> kind_by_name(std::string_view name);
+// "palette" or "picture", and back.
 const char *kind_word(plugin_kind kind);
+std::optional<plugin_kind> kind_of_word(std::string_view word);
 
 // The directory named by --plugins, else PLUGHOST_PLUGINS, else the one beside the executable.
 std::string plugin_directory(const std::optional<std::string> &option);

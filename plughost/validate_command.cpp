@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double default_timeout_seconds = 5;
-
 struct finding {
     std::string title;
     std::string reason;  // empty when it passed
@@ -57,16 +55,6 @@ std::string json_text(const std::string &text) {
 
 std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word(*kind) : "none"; }
 
-std::optional<plugin_kind> kind_named(const std::string &word) {
-    if (word == "palette") {
-        return plugin_kind::palette;
-    }
-    if (word == "picture") {
-        return plugin_kind::picture;
-    }
-    return std::nullopt;
-}
-
 // In the child: one check of one library; prints why it failed and ends 1, or ends 0.
 int run_one_check(const std::string &id, const subject &plugin) {
     become_isolated_child();
@@ -77,9 +65,9 @@ int run_one_check(const std::string &id, const subject &plugin) {
             plugin_library library(plugin.path);
             const process_function process = library.entry();
             if (process != nullptr && query_entry_size(process)) {
-                std::cout << "palette";
+                std::cout << kind_word(plugin_kind::palette);
             } else if (process != nullptr && query_picture_size(process, {1, 0, 1, 1})) {
-                std::cout << "picture";
+                std::cout << kind_word(plugin_kind::picture);
             }
             return 0;
         }
@@ -153,7 +141,7 @@ int run_validate(const std::vector<std::string> &words) {
         args.expect_positional(1, "one LIBRARY with --check");
         const std::string path = args.positional()[0];
         const std::string name = utf8_name(utf8_path(path).stem());
-        return run_one_check(*id, {path, name, kind_named(args.value("--kind").value_or("")), find_known_plugin(name)});
+        return run_one_check(*id, {path, name, kind_of_word(args.value("--kind").value_or("")), find_known_plugin(name)});
     }
     if (args.positional().empty()) {
         fail_usage("validate: expects at least one LIBRARY (see plughost validate --help)");
@@ -162,7 +150,7 @@ int run_validate(const std::vector<std::string> &words) {
     if (format != "text" && format != "json") {
         fail_usage("validate: --format " + format + " is neither text nor json");
     }
-    const double timeout = static_cast<double>(args.integer("--timeout", 1, 3600, static_cast<std::int64_t>(default_timeout_seconds)));
+    const double timeout = child_timeout(args);
     std::optional<host_program> host;
     if (const auto host_path = args.value("--host")) {
         std::string failure;
@@ -242,7 +230,7 @@ int run_validate(const std::vector<std::string> &words) {
                 }
                 if (!plugin.kind) {
                     const child_outcome asked = run_self(child_words("kind", plugin), timeout);
-                    plugin.kind = asked.how == child_outcome::ending::exited ? kind_named(asked.output) : std::nullopt;
+                    plugin.kind = asked.how == child_outcome::ending::exited ? kind_of_word(asked.output) : std::nullopt;
                     if (!plugin.kind) {
                         record("answers the size query of its kind", "it answers neither CMD_ENTRY_SIZE nor CMD_PICTURE_SIZE");
                     }

@@ -59,12 +59,7 @@ wine_validation validate_under_wine(const std::string &dll, const std::optional<
         fail("validate --wine: no wine on this machine (Debian: wine): " + outcome.why);
     }
     wine_validation result;
-    std::size_t start = 0;
-    for (std::size_t end; (end = outcome.output.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = outcome.output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    for (const std::string &line : output_lines(outcome.output)) {
         int passed = 0;
         int failed = 0;
         if (std::sscanf(line.c_str(), "validate: %d passed, %d failed", &passed, &failed) == 2) {

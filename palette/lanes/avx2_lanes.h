@@ -28,12 +28,15 @@ inline eight_lanes upper_products(eight_lanes a, std::uint16_t factor) {
 inline eight_lanes operator<<(eight_lanes a, int bits) { return {_mm256_sll_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
 inline eight_lanes operator>>(eight_lanes a, int bits) { return {_mm256_srl_epi32(a.lanes, _mm_cvtsi32_si128(bits))}; }
 
+// 32 bytes as they are, at any address.
+inline __m256i load_thirty_two_bytes(const void *at) { return _mm256_loadu_si256(static_cast<const __m256i *>(at)); }
+
 // Eight entries as lanes; reads exactly their 8 * EntrySize bytes.
 template <int EntrySize>
 eight_lanes load_eight_entries(const unsigned char *entries) {
     static_assert(EntrySize == 2 || EntrySize == 4, "decoded entries of 2 or 4 bytes");
     if constexpr (EntrySize == 4) {
-        return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries))};
+        return {load_thirty_two_bytes(entries)};
     } else {
         return {_mm256_slli_epi16(_mm256_cvtepu8_epi16(load_sixteen_bytes(entries)), 8)};
     }
@@ -44,10 +47,11 @@ eight_lanes load_eight_entries(const unsigned char *entries) {
 template <class Format>
 void store_thirty_two_picked_triplets(unsigned char *triplets, const unsigned char *entries) {
     static constexpr auto chunks = picked_chunks_of<Format, 32, 2>();
-    const auto bytes = [](const void *at) { return _mm256_loadu_si256(static_cast<const __m256i *>(at)); };
     for (int pair = 0; pair < 3; ++pair) {
-        const __m256i first = _mm256_shuffle_epi8(bytes(entries + chunks.window[pair][0]), bytes(chunks.gather[0][2 * pair]));
-        const __m256i second = _mm256_shuffle_epi8(bytes(entries + chunks.window[pair][1]), bytes(chunks.gather[1][2 * pair]));
+        const __m256i first = _mm256_shuffle_epi8(load_thirty_two_bytes(entries + chunks.window[pair][0]),
+                                                  load_thirty_two_bytes(chunks.gather[0][2 * pair]));
+        const __m256i second = _mm256_shuffle_epi8(load_thirty_two_bytes(entries + chunks.window[pair][1]),
+                                                   load_thirty_two_bytes(chunks.gather[1][2 * pair]));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets + 32 * pair), _mm256_or_si256(first, second));
     }
 }
@@ -59,14 +63,13 @@ void store_thirty_two_looked_up_triplets(unsigned char *triplets, const unsigned
     static constexpr nibble_chunk_pair pairs[3] = {nibble_chunks(nibble_decoding_of<Format>, 0),
                                                    nibble_chunks(nibble_decoding_of<Format>, 2),
                                                    nibble_chunks(nibble_decoding_of<Format>, 4)};
-    const auto bytes = [](const void *at) { return _mm256_loadu_si256(static_cast<const __m256i *>(at)); };
     const __m256i table = _mm256_broadcastsi128_si256(load_sixteen_bytes(nibble_decoding_of<Format>.table));
     for (const nibble_chunk_pair &pair : pairs) {
         const __m256i source = _mm256_inserti128_si256(_mm256_castsi128_si256(load_sixteen_bytes(entries + pair.source[0])),
                                                        load_sixteen_bytes(entries + pair.source[1]), 1);
-        const __m256i gathered = _mm256_shuffle_epi8(source, bytes(pair.gather));
-        const __m256i nibbles = _mm256_or_si256(_mm256_and_si256(gathered, bytes(pair.low)),
-                                                _mm256_and_si256(_mm256_srli_epi16(gathered, 4), bytes(pair.high)));
+        const __m256i gathered = _mm256_shuffle_epi8(source, load_thirty_two_bytes(pair.gather));
+        const __m256i nibbles = _mm256_or_si256(_mm256_and_si256(gathered, load_thirty_two_bytes(pair.low)),
+                                                _mm256_and_si256(_mm256_srli_epi16(gathered, 4), load_thirty_two_bytes(pair.high)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets), _mm256_shuffle_epi8(table, nibbles));
         triplets += 32;
     }
@@ -86,8 +89,7 @@ inline void store_eight_triplets_and_four(unsigned char *triplets, eight_lanes l
 // Thirty-two triplets (96 bytes) as they are.
 inline void copy_thirty_two_triplets(unsigned char *triplets, const unsigned char *entries) {
     for (int offset = 0; offset < 96; offset += 32) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets + offset),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries + offset)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets + offset), load_thirty_two_bytes(entries + offset));
     }
 }
 

@@ -17,6 +17,9 @@ typedef std::uint16_t unaligned_half_word __attribute__((aligned(1), may_alias))
 inline std::uint32_t load_word(const unsigned char *at) { return *reinterpret_cast<const unaligned_word *>(at); }
 inline void store_word(unsigned char *at, std::uint32_t word) { *reinterpret_cast<unaligned_word *>(at) = word; }
 
+// The lane bit where byte `byte` of an entry of `entry_size` bytes starts.
+constexpr int lane_bit_of_byte(int entry_size, int byte) { return entry_size == 2 ? 8 + 16 * byte : 8 * byte; }
+
 // One entry's bytes as a lane (reads exactly `EntrySize` bytes).
 template <int EntrySize>
 std::uint32_t load_entry(const unsigned char *entry) {

@@ -32,21 +32,21 @@ inline __m128i bytes_mask(std::uint64_t high, std::uint64_t low) {
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
+// 16 bytes as they are, at any address: entries for copies, or a shuffle's constants.
+inline __m128i load_sixteen_bytes(const void *at) { return _mm_loadu_si128(static_cast<const __m128i *>(at)); }
+inline void store_sixteen_bytes(unsigned char *at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), bytes); }
+
 // Four entries as lanes; reads exactly their 4 * EntrySize bytes.
 template <int EntrySize>
 four_lanes load_four_entries(const unsigned char *entries) {
     static_assert(EntrySize == 2 || EntrySize == 4, "decoded entries of 2 or 4 bytes");
     if constexpr (EntrySize == 4) {
-        return {_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries))};
+        return {load_sixteen_bytes(entries)};
     } else {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(entries));
         return {_mm_unpacklo_epi8(_mm_setzero_si128(), words)};
     }
 }
-
-// Eight 2-byte or four 4-byte entries: 16 bytes as they are, for copies.
-inline __m128i load_sixteen_bytes(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
-inline void store_sixteen_bytes(unsigned char *at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), bytes); }
 
 // Sixteen triplets (48 bytes) as they are.
 inline void copy_sixteen_triplets(unsigned char *triplets, const unsigned char *entries) {

@@ -30,10 +30,9 @@ inline void store_four_packed(unsigned char *triplets, __m128i packed) {
 
 // A chunk of triplet bytes (nibble_tables.h) from its 16 source bytes.
 inline __m128i looked_up_chunk(__m128i source, const nibble_chunk &chunk, __m128i table) {
-    const auto bytes = [](const void *at) { return _mm_loadu_si128(static_cast<const __m128i *>(at)); };
-    const __m128i gathered = _mm_shuffle_epi8(source, bytes(chunk.gather));
-    const __m128i nibbles = _mm_or_si128(_mm_and_si128(gathered, bytes(chunk.low)),
-                                         _mm_and_si128(_mm_srli_epi16(gathered, 4), bytes(chunk.high)));
+    const __m128i gathered = _mm_shuffle_epi8(source, load_sixteen_bytes(chunk.gather));
+    const __m128i nibbles = _mm_or_si128(_mm_and_si128(gathered, load_sixteen_bytes(chunk.low)),
+                                         _mm_and_si128(_mm_srli_epi16(gathered, 4), load_sixteen_bytes(chunk.high)));
     return _mm_shuffle_epi8(table, nibbles);
 }
 
@@ -56,10 +55,11 @@ void store_sixteen_looked_up_triplets(unsigned char *triplets, const unsigned ch
 template <class Format>
 void store_sixteen_picked_triplets(unsigned char *triplets, const unsigned char *entries) {
     static constexpr auto chunks = picked_chunks_of<Format, 16, 1>();
-    const auto bytes = [](const void *at) { return _mm_loadu_si128(static_cast<const __m128i *>(at)); };
     for (int chunk = 0; chunk < 3; ++chunk) {
-        const __m128i first = _mm_shuffle_epi8(bytes(entries + chunks.window[chunk][0]), bytes(chunks.gather[0][chunk]));
-        const __m128i second = _mm_shuffle_epi8(bytes(entries + chunks.window[chunk][1]), bytes(chunks.gather[1][chunk]));
+        const __m128i first =
+            _mm_shuffle_epi8(load_sixteen_bytes(entries + chunks.window[chunk][0]), load_sixteen_bytes(chunks.gather[0][chunk]));
+        const __m128i second =
+            _mm_shuffle_epi8(load_sixteen_bytes(entries + chunks.window[chunk][1]), load_sixteen_bytes(chunks.gather[1][chunk]));
         store_sixteen_bytes(triplets + 16 * chunk, _mm_or_si128(first, second));
     }
 }

@@ -14,8 +14,10 @@ constexpr bool decodes_bytes_apart() {
         return false;
     } else {
         const traced_lane triplet = Format::decode(traced_entry());
+        const std::uint32_t first_byte = std::uint32_t{0xFF} << lane_bit_of_byte(2, 0);
+        const std::uint32_t second_byte = std::uint32_t{0xFF} << lane_bit_of_byte(2, 1);
         for (int bit = 0; bit < 32; ++bit) {
-            if ((triplet.from[bit] & 0x0000FF00) != 0 && (triplet.from[bit] & 0xFF000000) != 0) {
+            if ((triplet.from[bit] & first_byte) != 0 && (triplet.from[bit] & second_byte) != 0) {
                 return false;
             }
         }
@@ -33,8 +35,8 @@ template <class Format>
 constexpr byte_tables tables_of() {
     byte_tables tables{};
     for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        tables.first[byte] = Format::decode(byte << 8);
-        tables.second[byte] = Format::decode(byte << 24);
+        tables.first[byte] = Format::decode(byte << lane_bit_of_byte(2, 0));
+        tables.second[byte] = Format::decode(byte << lane_bit_of_byte(2, 1));
     }
     return tables;
 }

@@ -16,10 +16,6 @@ inline void store_four_triplets_and_two(unsigned char *triplets, four_lanes lane
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets + 6), _mm_unpackhi_epi64(pairs, pairs));
 }
 
-}  // namespace
-
-namespace {
-
 // A template, so that the branch a format does not take is not compiled for it.
 template <class Format>
 void decode_sse2_with(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
