@@ -15,14 +15,12 @@ portable+=':plughost_run.validate_reports_as_json_for_machines'
 posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
 # Wine reads file names and the command line in the locale's encoding: UTF-8.
 export LC_ALL=C.UTF-8
-# One Wine server for the whole suite: a program started while an idle server shuts down can
-# fail to start.
-export WINEPREFIX=$tree/wine-prefix-$arch WINEDEBUG=-all
-wineserver -k 2>/dev/null || true
-wineserver -p
-WINE_BUILD_DIR=$tree "$(dirname "$0")/../scripts/wine-run.sh" "$arch" cmd /c exit 0
-trap 'wineserver -k 2>/dev/null || true' EXIT
-PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch WINE_BUILD_DIR=$tree \
+wine_server=$(dirname "$0")/../scripts/wine-server.sh
+# plughost validate --wine runs wine in the same prefix.
+export WINE_BUILD_DIR=$tree WINEPREFIX=$tree/wine-prefix-$arch WINEDEBUG=-all
+"$wine_server" "$arch" start
+trap '"$wine_server" "$arch" stop' EXIT
+PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch \
   "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
 
 # The Linux plughost hands a DLL's behaviour checks to this build's plughost.exe under Wine.
