@@ -16,9 +16,6 @@ function(add_plugin name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Loops stay loops: a copy loop turned into a call of memcpy would be one more import.
     target_compile_options(${name} PRIVATE -fno-tree-loop-distribute-patterns)
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # The plain path checks its decoder over every 2-byte entry while compiling.
-    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fconstexpr-steps=50000000>)
   endif()
   if(plugin_VARIANT)
     set_property(GLOBAL APPEND PROPERTY PLUGIN_VARIANT_TARGETS ${name})

@@ -3,7 +3,7 @@
 # messages stay out of the programs' output; the prefix is made on first use.
 export WINEARCH=$1
 build=${WINE_BUILD_DIR:-$(pwd)}
-export WINEPREFIX=${WINEPREFIX_OVERRIDE:-$build/wine-prefix-$WINEARCH}
+export WINEPREFIX=$build/wine-prefix-$WINEARCH
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=

@@ -15,11 +15,12 @@ portable+=':plughost_run.validate_reports_as_json_for_machines'
 posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
 # Wine reads file names and the command line in the locale's encoding: UTF-8.
 export LC_ALL=C.UTF-8
-wine_server=$(dirname "$0")/../scripts/wine-server.sh
-# plughost validate --wine runs wine in the same prefix.
-export WINE_BUILD_DIR=$tree WINEPREFIX=$tree/wine-prefix-$arch WINEDEBUG=-all
-"$wine_server" "$arch" start
-trap '"$wine_server" "$arch" stop' EXIT
+scripts=$(dirname "$0")/../scripts
+# The tests' programs and plughost validate --wine run wine in the tree's prefix.
+export WINE_BUILD_DIR=$tree
+. "$scripts/wine-prefix.sh" "$arch"
+"$scripts/wine-server.sh" "$arch" start
+trap '"$scripts/wine-server.sh" "$arch" stop' EXIT
 PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch \
   "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
 

@@ -41,17 +41,14 @@ constexpr byte_tables tables_of() {
     return tables;
 }
 
-template <class Format>
-constexpr byte_tables decoded_bytes = tables_of<Format>();
-
 // A template, so that the branch a format does not take is not compiled for it.
 template <class Format>
 void decode_plain_with(const unsigned char *__restrict source, std::int32_t count, unsigned char *__restrict triplets) {
     constexpr int size = Format::entry_size;
     std::int32_t i = 0;
     if constexpr (decodes_bytes_apart<Format>()) {
-        const byte_tables &tables = decoded_bytes<Format>;
-        const auto triplet_at = [&tables](const unsigned char *entry) {
+        static constexpr byte_tables tables = tables_of<Format>();
+        const auto triplet_at = [](const unsigned char *entry) {
             return tables.first[entry[0]] | tables.second[entry[1]];
         };
         for (; i + 4 <= count; i += 4) {
