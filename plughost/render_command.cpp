@@ -4,8 +4,8 @@
 #include "commands.h"
 #include "failure.h"
 #include "files.h"
-#include "plugin_jobs.h"
 #include "ilbm_reader.h"
+#include "plugin_jobs.h"
 #include "png_output.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <cstddef>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
