@@ -83,9 +83,9 @@ double time_batch(const row &each, FILE *stream, bool rewind_each_call) {
 }
 
 std::string chosen_path() {
-    for (const char *path : {"avx2", "ssse3", "sse2"}) {
-        if (processor_runs(path)) {
-            return path;
+    for (const decode_path_name &path : decode_path_names) {
+        if (path.runs_here()) {
+            return path.name;
         }
     }
     return "plain";
@@ -107,9 +107,9 @@ int main(int argc, char **argv) {
     rows.push_back({"-", "fwrite of 768 bytes (floor)",
                     [&triplets](FILE *stream) { std::fwrite(triplets.data(), 1, triplets.size(), stream); }, 0, 256});
     std::vector<std::string> paths = {"auto"};
-    for (const std::string &path : PALETTE_DECODE_PATHS) {
-        if (processor_runs(path)) {
-            paths.push_back(path);
+    for (const decode_path_name &path : decode_path_names) {
+        if (path.runs_here()) {
+            paths.push_back(path.name);
         }
     }
     for (const std::string &path : paths) {

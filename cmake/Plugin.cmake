@@ -7,6 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/kit/ProcessPlugin.cmake)
 function(add_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 plugin "VARIANT" "" "")
   add_process_plugin(${name} ${plugin_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE plugin_common)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${name} PRIVATE
       -Wall -Wextra -Wpedantic -Werror=return-type

@@ -1,5 +1,5 @@
-// What the fuzzers share besides the guarded record: reading numbers from the input, reporting
-// a finding, and a memory stream for one call.
+// What the fuzzers share besides the guarded record: reading numbers from the input, and
+// reporting a finding.
 #ifndef FUZZ_RECORD_H
 #define FUZZ_RECORD_H
 
@@ -42,26 +42,5 @@ private:
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
-
-// A memory stream for one call.
-class fuzz_stream {
-public:
-    fuzz_stream() : stream_(open_memstream(&buffer_, &size_)) {
-        if (stream_ == nullptr) {
-            finding("no memory stream");
-        }
-    }
-    ~fuzz_stream() { std::free(buffer_); }
-    FILE *stream() const { return stream_; }
-    // Closes the stream; its bytes stay readable.
-    void close() { std::fclose(stream_); }
-    const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(buffer_); }
-    std::size_t size() const { return size_; }
-
-private:
-    char *buffer_ = nullptr;
-    std::size_t size_ = 0;
-    FILE *stream_;
-};
 
 #endif

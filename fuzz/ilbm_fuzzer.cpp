@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ilbm_reader.h"
+#include "pictures/ilbm_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::vector<unsigned char> file(data, data + size);

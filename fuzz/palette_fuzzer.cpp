@@ -1,5 +1,7 @@
 // Any command and any count into the four palette plug-ins, with a source of exactly the entries
 // a write may read; checks the record, the error flag and the stream after every call.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "known_plugins.h"
 #include "pinned_palette_path.h"
 #include "plugin_library.h"
+#include "streams.h"
 
 namespace {
 
@@ -16,6 +19,10 @@ std::vector<std::unique_ptr<plugin_library>> libraries;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    if (!processor_runs_pinned_path()) {
+        std::printf("skipped: this processor does not run the %s path\n", pinned_palette_path().c_str());
+        std::exit(0);
+    }
     for (const known_plugin &member : members) {
         libraries.push_back(std::make_unique<plugin_library>(plugin_under_test(member.name)));
         if (libraries.back()->entry() == nullptr) {
@@ -40,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         source[i] = i < input.rest_size() ? input.rest()[i] : static_cast<unsigned char>(i * 7);
     }
 
-    fuzz_stream out;
+    memory_stream out;
     guarded_record record(choice);
     process_block &block = record.block();
     block.command = command;
@@ -49,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     block.output = out.stream();
     record.settle();
     libraries[choice % members.size()]->entry()(&block);
-    out.close();
+    const std::vector<unsigned char> written = out.take();
 
     if (block.error != 0 && block.error != 1) {
         finding("error is neither 0 nor 1");
@@ -72,18 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case CMD_WRITE_PALETTE: {
         const auto expected = reference_triplets(plugin, source.get(), static_cast<std::size_t>(entries));
         if (!record.changed_outside().empty() || block.error != (count != entries ? 1 : 0) ||
-            out.size() != expected.size() ||
-            (!expected.empty() && std::memcmp(out.bytes(), expected.data(), expected.size()) != 0)) {
+            written != expected) {
             finding("the palette write is wrong");
         }
         break;
     }
     default:
-        if (!record.changed_outside().empty() || block.error != 0 || out.size() != 0) {
+        if (!record.changed_outside().empty() || block.error != 0 || written.size() != 0) {
             finding("an unanswered code changed something");
         }
     }
-    if (command != CMD_WRITE_PALETTE && out.size() != 0) {
+    if (command != CMD_WRITE_PALETTE && written.size() != 0) {
         finding("a command other than the write wrote to the stream");
     }
     return 0;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "windows_module_checks.h"
+#include "modules/windows_module_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::vector<unsigned char> file(data, data + size);

@@ -6,6 +6,7 @@
 
 #include "fuzz_record.h"
 #include "plugin_library.h"
+#include "streams.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         source[i] = static_cast<unsigned char>(i < input.rest_size() ? input.rest()[i] : i * 13);
     }
 
-    fuzz_stream out;
+    memory_stream out;
     guarded_record record(choice);
     process_block &block = record.block();
     block.command = command;
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     block.output = out.stream();
     record.settle();
     library->entry()(&block);
-    out.close();
+    const std::vector<unsigned char> written = out.take();
 
     if (block.error != 0 && block.error != 1) {
         finding("error is neither 0 nor 1");
@@ -95,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                 source.get() + line * period + line_bytes);
             }
         }
-        if (!record.changed_outside().empty() || block.error != (sound ? 0 : 1) || out.size() != expected.size() ||
-            (!expected.empty() && std::memcmp(out.bytes(), expected.data(), expected.size()) != 0)) {
+        if (!record.changed_outside().empty() || block.error != (sound ? 0 : 1) || written != expected) {
             finding("the picture write is wrong");
         }
         break;
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             finding("an unanswered code changed something");
         }
     }
-    if (command != CMD_WRITE_PICTURE && out.size() != 0) {
+    if (command != CMD_WRITE_PICTURE && written.size() != 0) {
         finding("a command other than the write wrote to the stream");
     }
     return 0;

@@ -15,11 +15,11 @@ constexpr std::int32_t triplet_room = 256;
 
 using decode_function = void (*)(const unsigned char *source, std::int32_t count, unsigned char *triplets);
 
-void decode_plain(const unsigned char *source, std::int32_t count, unsigned char *triplets);
-// x86 only, each on a processor that has its instructions.
-void decode_sse2(const unsigned char *source, std::int32_t count, unsigned char *triplets);
-void decode_ssse3(const unsigned char *source, std::int32_t count, unsigned char *triplets);
-void decode_avx2(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+// One function a row of the decode path table (processors/PROCESSOR/decode_paths.def), each to be
+// called only on a processor that runs it; decode_plain runs on any.
+#define DECODE_PATH(name) void decode_##name(const unsigned char *source, std::int32_t count, unsigned char *triplets);
+#include "decode_paths.def"
+#undef DECODE_PATH
 
 // The path to take on this processor (or the one a test build pins).
 decode_function chosen_decode_path();

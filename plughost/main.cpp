@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "console.h"
-#include "failure.h"
+#include "commands/commands.h"
+#include "system/console.h"
+#include "cli/failure.h"
 
 namespace {
 

@@ -19,14 +19,12 @@ run() {  # NAME KIND [PALETTE_PATH]
     echo "the $name fuzzer found a fault: the input is in build/fuzz/findings/, the log in $log" >&2
     return 1
   fi
-  echo "== fuzz $name: $(grep -E '^Done' "$log")"
+  echo "== fuzz $name: $(grep -E '^(Done|skipped)' "$log")"
 }
 
 pids=()
-flags=$(grep -m1 '^flags' /proc/cpuinfo || true)
 for path in $paths; do
-  # A path whose instructions this processor lacks cannot run here.
-  case $path in plain) ;; *) [[ " $flags " == *" $path "* ]] || { echo "== fuzz palette-$path: skipped, the processor lacks $path"; continue; } ;; esac
+  # The fuzzer skips a path that this processor does not run.
   run "palette-$path" palette "$path" & pids+=($!)
 done
 run picture picture & pids+=($!)

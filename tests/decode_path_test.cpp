@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_picks.h"
+#include "analyses/byte_picks.h"
 #include "decode_paths.h"
 #include "format.h"
 #include "guarded_bytes.h"
-#include "nibble_tables.h"
+#include "analyses/nibble_tables.h"
 #include "pinned_palette_path.h"
 
 // The build names the way the shuffling paths are expected to take, so that the program tests it.
@@ -29,12 +29,9 @@ struct decode_path {
 };
 
 const decode_path paths[] = {
-    {"plain", decode_plain},
-#if defined(__i386__) || defined(__x86_64__)
-    {"sse2", decode_sse2},
-    {"ssse3", decode_ssse3},
-    {"avx2", decode_avx2},
-#endif
+#define DECODE_PATH(name) {#name, decode_##name},
+#include "decode_paths.def"
+#undef DECODE_PATH
 };
 
 void PrintTo(const decode_path &path, std::ostream *out) { *out << path.name; }

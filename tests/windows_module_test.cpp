@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pe_builder.h"
-#include "windows_module_checks.h"
+#include "modules/windows_module_checks.h"
 
 namespace {
 

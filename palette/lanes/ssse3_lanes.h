@@ -4,8 +4,8 @@
 
 #include <tmmintrin.h>
 
-#include "byte_picks.h"
-#include "nibble_tables.h"
+#include "analyses/byte_picks.h"
+#include "analyses/nibble_tables.h"
 #include "sse2_lanes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // entries are triplets already, copied as three words).
 #include "decode_paths.h"
 #include "format.h"
-#include "traced_lane.h"
+#include "analyses/traced_lane.h"
 
 namespace {
 

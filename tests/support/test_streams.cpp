@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "temporary_stream.h"
+#include "streams.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -42,17 +42,12 @@ captured_stream::~captured_stream() { std::fclose(stream_); }
 std::vector<unsigned char> captured_stream::contents() const { return read_all(stream_); }
 
 failing_stream::failing_stream() {
-#ifdef _WIN32
-    // A stream opened for reading only refuses every write.
-    stream_ = std::fopen("NUL", "rb");
-#else
-    stream_ = std::fopen("/dev/full", "wb");
-#endif
+    std::string failure;
+    stream_ = open_failing_stream(failure);
     if (stream_ == nullptr) {
-        std::perror("failing stream");
+        std::fprintf(stderr, "failing stream: %s\n", failure.c_str());
         std::abort();
     }
-    std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
 
 failing_stream::~failing_stream() { std::fclose(stream_); }

@@ -1,0 +1,135 @@
+#include <cstdio>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "commands/commands.h"
+#include "cli/failure.h"
+#include "system/files.h"
+#include "plugins/plugin_jobs.h"
+#include "pictures/png_output.h"
+
+namespace {
+
+constexpr std::uint32_t swatch_side = 16;
+constexpr std::size_t swatches_a_row = 16;
+
+void write_hex(output_file &output, const std::vector<unsigned char> &triplets) {
+    for (std::size_t i = 0; i < triplets.size() / 3; ++i) {
+        char line[32];
+        const int length = std::snprintf(line, sizeof line, "%3zu  %02x %02x %02x\n", i, triplets[3 * i],
+                                         triplets[3 * i + 1], triplets[3 * i + 2]);
+        output.write(line, static_cast<std::size_t>(length));
+    }
+}
+
+// Text as one line of valid UTF-8, as the GIMP palette's header wants it: control characters
+// become spaces, and a byte that is no part of a UTF-8 sequence is read as Latin-1.
+std::string one_line_utf8(const std::string &text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                length = 0;
+            }
+        }
+        if (length > 1 && byte >= 0xC2) {
+            line.append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            line += ' ';
+        } else if (byte < 0x80) {
+            line += static_cast<char>(byte);
+        } else {
+            line += static_cast<char>(0xC0 | byte >> 6);
+            line += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+        ++i;
+    }
+    return line;
+}
+
+void write_gpl(output_file &output, const std::vector<unsigned char> &triplets, const std::string &title) {
+    const std::string header = "GIMP Palette\nName: " + one_line_utf8(title) + "\nColumns: 16\n#\n";
+    output.write(header.data(), header.size());
+    for (std::size_t i = 0; i < triplets.size() / 3; ++i) {
+        char line[48];
+        const int length = std::snprintf(line, sizeof line, "%3u %3u %3u\tIndex %zu\n", triplets[3 * i],
+                                         triplets[3 * i + 1], triplets[3 * i + 2], i);
+        output.write(line, static_cast<std::size_t>(length));
+    }
+}
+
+// One square of each colour, 16 a row; the cells after the last colour are transparent.
+void write_swatch(output_file &output, const std::vector<unsigned char> &triplets, const std::string &input) {
+    const std::size_t colours = triplets.size() / 3;
+    if (colours == 0) {
+        fail(input + ": a palette of 0 colours has no swatch to draw");
+    }
+    png_picture picture;
+    const std::size_t columns = colours < swatches_a_row ? colours : swatches_a_row;
+    picture.width = static_cast<std::uint32_t>(columns) * swatch_side;
+    picture.height = static_cast<std::uint32_t>((colours + swatches_a_row - 1) / swatches_a_row) * swatch_side;
+    picture.pixels.assign(std::size_t{picture.width} * picture.height * 4, 0);
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::size_t colour = y / swatch_side * swatches_a_row + x / swatch_side;
+            if (colour < colours) {
+                unsigned char *pixel = &picture.pixels[(std::size_t{y} * picture.width + x) * 4];
+                pixel[0] = triplets[3 * colour];
+                pixel[1] = triplets[3 * colour + 1];
+                pixel[2] = triplets[3 * colour + 2];
+                pixel[3] = 255;
+            }
+        }
+    }
+    write_png(output, picture);
+}
+
+}  // namespace
+
+int run_palette(const std::vector<std::string> &words) {
+    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"});
+    if (args.help()) {
+        std::cout << "usage: plughost palette NAME INPUT [-o OUTPUT] [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
+                     "                        [--plugins DIR]\n"
+                     "Decodes the palette entries in INPUT, from byte N (default 0), with the palette plug-in NAME\n"
+                     "(for example colormap_word12). The count defaults to all whole entries left; a palette holds\n"
+                     "0 to 256. OUTPUT gets the red, green, blue triplets as raw bytes (default), a hex listing,\n"
+                     "a GIMP palette or a PNG swatch of 16 colours a row. INPUT and OUTPUT may be - for\n"
+                     "standard input and output; OUTPUT defaults to standard output, which must not be a\n"
+                     "terminal for raw bytes or PNG.\n";
+        return 0;
+    }
+    args.expect_positional(2, "NAME and INPUT");
+    const std::string output_path = args.value("--output").value_or("-");
+    const std::string format = args.value("--format").value_or("raw");
+    if (format != "raw" && format != "hex" && format != "gpl" && format != "png") {
+        fail_usage("palette: --format " + format + " is not one of raw, hex, gpl, png");
+    }
+    const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
+    std::optional<std::int64_t> count;
+    if (args.value("--count")) {
+        count = args.integer("--count", 0, 256);
+    }
+    const loaded plugin =
+        load_plugin(plugin_directory(args.value("--plugins")), args.positional()[0], plugin_kind::palette);
+    const source_file source = read_source(args.positional()[1], offset);
+    const std::vector<unsigned char> triplets = decode_palette(plugin, source, count);
+
+    output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);
+    if (format == "raw") {
+        output.write(triplets.data(), triplets.size());
+    } else if (format == "hex") {
+        write_hex(output, triplets);
+    } else if (format == "gpl") {
+        write_gpl(output, triplets, plugin.name + " " + source.name);
+    } else {
+        write_swatch(output, triplets, source.name);
+    }
+    output.commit();
+    return 0;
+}

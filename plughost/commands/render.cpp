@@ -1,0 +1,163 @@
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "cli/geometry_options.h"
+#include "commands/commands.h"
+#include "cli/failure.h"
+#include "system/files.h"
+#include "pictures/ilbm_reader.h"
+#include "plugins/plugin_jobs.h"
+#include "pictures/png_output.h"
+
+namespace {
+
+constexpr const char *picture_plugin_name = "image_planerows";
+constexpr const char *colour_map_plugin_name = "colormap_triple24";
+constexpr std::int32_t max_planes = 8;
+
+// How the lines of a picture make its pixels: each row is `lines_per_row` lines of `line_bytes`,
+// of which the first `colour_planes` give the colour index, plane k its bit k.
+struct plane_layout {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::size_t line_bytes;
+    std::int32_t colour_planes;
+    std::int32_t lines_per_row;
+};
+
+// Pixel x of row r takes bit k of its colour index from plane k of row r; the most significant
+// bit of each line byte is the leftmost of its eight pixels.
+png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane_layout &layout,
+                            const std::vector<unsigned char> &palette) {
+    png_picture picture;
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.palette = palette;
+    picture.pixels.assign(std::size_t{picture.width} * picture.height, 0);
+    const std::size_t colours = palette.size() / 3;
+    for (std::uint32_t row = 0; row < picture.height; ++row) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            unsigned index = 0;
+            for (std::int32_t plane = 0; plane < layout.colour_planes; ++plane) {
+                const std::size_t line = std::size_t{row} * static_cast<std::size_t>(layout.lines_per_row) + static_cast<std::size_t>(plane);
+                const unsigned char byte = lines[line * layout.line_bytes + x / 8];
+                index |= ((byte >> (7 - x % 8)) & 1u) << plane;
+            }
+            if (index >= colours) {
+                fail("pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
+                     std::to_string(index) + "; the palette holds " + std::to_string(colours) +
+                     (colours == 1 ? " colour" : " colours"));
+            }
+            picture.pixels[std::size_t{row} * picture.width + x] = static_cast<unsigned char>(index);
+        }
+    }
+    return picture;
+}
+
+// An IFF ILBM file: its planes through image_planerows (the mask line of each row goes through
+// as a line and is not a colour plane), its colour map through colormap_triple24, or a grey ramp
+// where it has none.
+png_picture ilbm_picture_of(const std::string &input, const std::vector<unsigned char> &file, const std::string &directory) {
+    std::string failure;
+    const std::optional<ilbm_picture> ilbm = read_ilbm(file, failure);
+    if (!ilbm) {
+        fail(shown_name(input, true) + ": " + failure);
+    }
+    if (ilbm->width > png_side_limit || ilbm->height > png_side_limit) {
+        fail(shown_name(input, true) + ": a picture of " + std::to_string(ilbm->width) + " x " +
+             std::to_string(ilbm->height) + " pixels; each side must be 1 to " + std::to_string(png_side_limit));
+    }
+    const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
+    const std::int32_t lines_per_row = ilbm->planes + (ilbm->mask_plane ? 1 : 0);
+    const picture_geometry geometry{static_cast<std::int32_t>(ilbm->line_bytes), 0, static_cast<std::int32_t>(ilbm->height),
+                                    lines_per_row};
+    const std::vector<unsigned char> lines =
+        picture_lines(picture_plugin, source_file{shown_name(input, true), ilbm->body, 0}, geometry);
+    std::vector<unsigned char> palette;
+    if (!ilbm->colour_map.empty()) {
+        const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
+        const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(ilbm->colour_map.size() / 3), 256);
+        palette = decode_palette(palette_plugin, source_file{shown_name(input, true) + " (CMAP)", ilbm->colour_map, 0}, entries);
+    } else {
+        const unsigned levels = 1u << ilbm->planes;
+        for (unsigned level = 0; level < levels; ++level) {
+            const auto grey = static_cast<unsigned char>(level * 255 / (levels - 1));
+            palette.insert(palette.end(), {grey, grey, grey});
+        }
+    }
+    png_picture picture = indexed_picture(
+        lines, {ilbm->width, ilbm->height, ilbm->line_bytes, ilbm->planes, lines_per_row}, palette);
+    picture.transparent_index = ilbm->transparent_colour;
+    return picture;
+}
+
+}  // namespace
+
+int run_render(const std::vector<std::string> &words) {
+    const arguments args("render", words,
+                         {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
+                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins"});
+    if (args.help()) {
+        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--plugins DIR]\n"
+                     "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
+                     "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
+                     "                       [--palette-count N] [--plugins DIR]\n"
+                     "Renders an interleaved bitplane picture as an indexed PNG. Without geometry options INPUT is\n"
+                     "an IFF ILBM file: 1 to 8 planes, uncompressed or ByteRun1, any masking (a mask plane is\n"
+                     "skipped, a transparent colour becomes transparent), its CMAP or else a grey ramp; HAM and\n"
+                     "extra-half-brite pictures are refused. Otherwise INPUT is raw planes, line-bytes x 8 pixels\n"
+                     "wide and rows high: its lines through image_planerows, its colours (N entries of FILE from\n"
+                     "the palette offset, by default all whole ones) through the palette plug-in NAME. Plane k\n"
+                     "gives bit k of each pixel's colour index; planes 1 to 8. OUTPUT defaults to standard\n"
+                     "output, which must not be a terminal.\n";
+        return 0;
+    }
+    args.expect_positional(1, "INPUT");
+    const std::string output_path = args.value("--output").value_or("-");
+    const std::string directory = plugin_directory(args.value("--plugins"));
+    const bool raw = args.value("--line-bytes") || args.value("--line-gap") || args.value("--rows") ||
+                     args.value("--planes") || args.value("--palette");
+    png_picture picture;
+    if (!raw) {
+        const std::vector<unsigned char> file = read_input(args.positional()[0]);
+        if (!looks_like_iff(file)) {
+            fail_usage("render: " + shown_name(args.positional()[0], true) +
+                       " is no IFF ILBM file; raw planes need --line-bytes, --line-gap, --rows, --planes and --palette");
+        }
+        picture = ilbm_picture_of(args.positional()[0], file, directory);
+    } else {
+        const picture_geometry geometry = geometry_options(args);
+        if (geometry.planes < 1 || geometry.planes > max_planes) {
+            fail_usage("render: --planes " + std::to_string(geometry.planes) + " is outside 1 to " +
+                       std::to_string(max_planes));
+        }
+        const std::int64_t width = std::int64_t{geometry.line_bytes} * 8;
+        if (width < 1 || width > png_side_limit || geometry.rows < 1 || geometry.rows > std::int64_t{png_side_limit}) {
+            fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
+                       " pixels; each side must be 1 to " + std::to_string(png_side_limit));
+        }
+        const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
+        const std::int64_t palette_offset = args.integer("--palette-offset", 0, INT64_MAX / 2, 0);
+        const loaded palette_plugin = load_plugin(directory, args.required("--palette-plugin"), plugin_kind::palette);
+        const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
+        std::optional<std::int64_t> palette_count;
+        if (args.value("--palette-count")) {
+            palette_count = args.integer("--palette-count", 1, 256);
+        }
+        const std::vector<unsigned char> palette =
+            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset), palette_count);
+        if (palette.empty()) {
+            fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
+        }
+        const std::vector<unsigned char> lines =
+            picture_lines(picture_plugin, read_source(args.positional()[0], offset), geometry);
+        picture = indexed_picture(lines,
+                                  {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows),
+                                   static_cast<std::size_t>(geometry.line_bytes), geometry.planes, geometry.planes},
+                                  palette);
+    }
+    output_file output(output_path, output_kind::binary);
+    write_png(output, picture);
+    output.commit();
+    return 0;
+}

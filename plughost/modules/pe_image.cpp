@@ -1,0 +1,286 @@
+#include "modules/pe_image.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Limits far beyond any real module, so that a hostile count cannot make the reading slow.
+constexpr std::uint32_t most_sections = 96;
+constexpr std::uint32_t most_exports = 65536;
+constexpr std::uint32_t most_import_modules = 4096;
+constexpr std::uint32_t most_imports_per_module = 65536;
+constexpr std::size_t longest_name = 4096;
+
+class reader {
+public:
+    explicit reader(const std::vector<unsigned char> &bytes) : bytes_(bytes) {}
+
+    bool fits(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= bytes_.size() && length <= bytes_.size() - offset;
+    }
+    // Little-endian integers at a file offset; false when they lie beyond the file.
+    template <class Integer>
+    bool read(std::uint64_t offset, Integer &value) const {
+        if (!fits(offset, sizeof(Integer))) {
+            return false;
+        }
+        std::uint64_t result = 0;
+        for (std::size_t i = sizeof(Integer); i-- > 0;) {
+            result = result << 8 | bytes_[static_cast<std::size_t>(offset) + i];
+        }
+        value = static_cast<Integer>(result);
+        return true;
+    }
+    // A zero-ended text at a file offset.
+    bool text(std::uint64_t offset, std::string &value) const {
+        value.clear();
+        for (std::uint64_t at = offset; at < bytes_.size() && value.size() < longest_name; ++at) {
+            const unsigned char c = bytes_[static_cast<std::size_t>(at)];
+            if (c == 0) {
+                return true;
+            }
+            value.push_back(static_cast<char>(c));
+        }
+        return false;
+    }
+
+private:
+    const std::vector<unsigned char> &bytes_;
+};
+
+struct section {
+    std::uint32_t address;  // relative virtual address
+    std::uint32_t size;     // in memory
+    std::uint32_t raw_offset;
+    std::uint32_t raw_size;
+};
+
+class module_reader {
+public:
+    module_reader(const std::vector<unsigned char> &bytes, std::vector<section> sections)
+        : file_(bytes), sections_(std::move(sections)) {}
+
+    const reader &file() const { return file_; }
+
+    // The file offset of a relative virtual address that `length` bytes from it lie in the file.
+    std::optional<std::uint64_t> offset_of(std::uint32_t address, std::uint32_t length = 1) const {
+        for (const section &each : sections_) {
+            const std::uint64_t extent = std::min(each.size == 0 ? each.raw_size : each.size, each.raw_size);
+            if (address >= each.address && std::uint64_t{address} - each.address + length <= extent) {
+                const std::uint64_t offset = std::uint64_t{each.raw_offset} + (address - each.address);
+                if (file_.fits(offset, length)) {
+                    return offset;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    template <class Integer>
+    bool read(std::uint32_t address, Integer &value) const {
+        const auto offset = offset_of(address, sizeof(Integer));
+        return offset && file_.read(*offset, value);
+    }
+    bool text(std::uint32_t address, std::string &value) const {
+        const auto offset = offset_of(address);
+        return offset && file_.text(*offset, value);
+    }
+
+private:
+    reader file_;
+    std::vector<section> sections_;
+};
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+bool read_exports(const module_reader &module, std::uint32_t directory, std::uint32_t directory_size, pe_image &image,
+                  std::string &failure) {
+    std::uint32_t base = 0, functions = 0, names = 0, function_table = 0, name_table = 0, ordinal_table = 0;
+    if (!module.read(directory + 16, base) || !module.read(directory + 20, functions) ||
+        !module.read(directory + 24, names) || !module.read(directory + 28, function_table) ||
+        !module.read(directory + 32, name_table) || !module.read(directory + 36, ordinal_table)) {
+        failure = "its export directory lies outside the file";
+        return false;
+    }
+    if (functions > most_exports || names > functions) {
+        failure = "its export directory claims " + std::to_string(functions) + " functions and " +
+                  std::to_string(names) + " names";
+        return false;
+    }
+    image.ordinal_base = base;
+    std::vector<std::string> name_of(functions);
+    for (std::uint32_t i = 0; i < names; ++i) {
+        std::uint32_t name_address = 0;
+        std::uint16_t index = 0;
+        std::string name;
+        if (!module.read(name_table + 4 * i, name_address) || !module.read(ordinal_table + 2 * i, index) ||
+            !module.text(name_address, name)) {
+            failure = "its export name " + std::to_string(i) + " lies outside the file";
+            return false;
+        }
+        if (index >= functions) {
+            failure = "its export name \"" + name + "\" points at function " + std::to_string(index) + " of " +
+                      std::to_string(functions);
+            return false;
+        }
+        name_of[index] = name;
+    }
+    for (std::uint32_t i = 0; i < functions; ++i) {
+        std::uint32_t address = 0;
+        if (!module.read(function_table + 4 * i, address)) {
+            failure = "its export address table lies outside the file";
+            return false;
+        }
+        if (address == 0 && name_of[i].empty()) {
+            continue;  // an unused ordinal
+        }
+        const bool forwarded = address >= directory && address - directory < directory_size;
+        image.exports.push_back({name_of[i], base + i, forwarded});
+    }
+    return true;
+}
+
+bool read_imports(const module_reader &module, std::uint32_t directory, pe_image &image, std::string &failure) {
+    const unsigned entry_size = image.bits / 8;
+    for (std::uint32_t index = 0;; ++index) {
+        if (index == most_import_modules) {
+            failure = "its import directory has no end";
+            return false;
+        }
+        const std::uint32_t descriptor = directory + 20 * index;
+        std::uint32_t lookup = 0, name_address = 0, bound = 0;
+        if (!module.read(descriptor, lookup) || !module.read(descriptor + 12, name_address) ||
+            !module.read(descriptor + 16, bound)) {
+            failure = "its import directory lies outside the file";
+            return false;
+        }
+        if (lookup == 0 && name_address == 0 && bound == 0) {
+            return true;
+        }
+        pe_import import;
+        if (!module.text(name_address, import.module)) {
+            failure = "the name of its import module " + std::to_string(index) + " lies outside the file";
+            return false;
+        }
+        const std::uint32_t table = lookup != 0 ? lookup : bound;
+        for (std::uint32_t i = 0;; ++i) {
+            if (i == most_imports_per_module) {
+                failure = "its imports from " + import.module + " have no end";
+                return false;
+            }
+            std::uint64_t entry = 0;
+            std::uint32_t narrow_entry = 0;
+            const bool read = entry_size == 8 ? module.read(table + 8 * i, entry) : module.read(table + 4 * i, narrow_entry);
+            if (entry_size == 4) {
+                entry = narrow_entry;
+            }
+            if (!read) {
+                failure = "its imports from " + import.module + " lie outside the file";
+                return false;
+            }
+            if (entry == 0) {
+                break;
+            }
+            const std::uint64_t by_ordinal = entry_size == 8 ? std::uint64_t{1} << 63 : std::uint64_t{1} << 31;
+            if ((entry & by_ordinal) != 0) {
+                import.functions.push_back("#" + std::to_string(entry & 0xFFFF));
+                continue;
+            }
+            std::string name;
+            if (!module.text(static_cast<std::uint32_t>(entry & 0x7FFFFFFF) + 2, name)) {
+                failure = "an import name from " + import.module + " lies outside the file";
+                return false;
+            }
+            import.functions.push_back(name);
+        }
+        image.imports.push_back(std::move(import));
+    }
+}
+
+}  // namespace
+
+bool looks_like_pe(const std::vector<unsigned char> &bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+}
+
+std::string machine_name(std::uint16_t machine) {
+    switch (machine) {
+    case 0x14C:
+        return "i386";
+    case 0x8664:
+        return "x86-64";
+    default:
+        return "machine " + hex(machine);
+    }
+}
+
+std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, std::string &failure) {
+    const reader file(bytes);
+    std::uint32_t header = 0, signature = 0;
+    if (!looks_like_pe(bytes) || !file.read(0x3C, header)) {
+        failure = "it is no Windows module (no MZ header)";
+        return std::nullopt;
+    }
+    if (!file.read(header, signature) || signature != 0x00004550) {
+        failure = "it has no PE header where its DOS header points (" + hex(header) + ")";
+        return std::nullopt;
+    }
+    pe_image image{};
+    std::uint16_t section_count = 0, optional_size = 0, characteristics = 0, magic = 0;
+    const std::uint64_t coff = std::uint64_t{header} + 4;
+    if (!file.read(coff, image.machine) || !file.read(coff + 2, section_count) || !file.read(coff + 16, optional_size) ||
+        !file.read(coff + 18, characteristics) || !file.read(coff + 20, magic)) {
+        failure = "its PE header is cut short";
+        return std::nullopt;
+    }
+    if (magic != 0x10B && magic != 0x20B) {
+        failure = "its optional header has the unknown magic " + hex(magic);
+        return std::nullopt;
+    }
+    image.bits = magic == 0x10B ? 32 : 64;
+    image.dll = (characteristics & 0x2000) != 0;
+    if (section_count > most_sections) {
+        failure = "it claims " + std::to_string(section_count) + " sections";
+        return std::nullopt;
+    }
+    const std::uint64_t optional = coff + 20;
+    const std::uint64_t directory_count_at = optional + (image.bits == 32 ? 92 : 108);
+    std::uint32_t directory_count = 0;
+    if (!file.read(directory_count_at, directory_count)) {
+        failure = "its optional header is cut short";
+        return std::nullopt;
+    }
+    const auto directory = [&](unsigned index, std::uint32_t &address, std::uint32_t &size) {
+        address = size = 0;
+        const std::uint64_t at = directory_count_at + 4 + 8 * std::uint64_t{index};
+        return index >= directory_count || at + 8 > optional + optional_size || (file.read(at, address) && file.read(at + 4, size));
+    };
+    std::vector<section> sections;
+    for (std::uint32_t i = 0; i < section_count; ++i) {
+        const std::uint64_t at = optional + optional_size + 40 * std::uint64_t{i};
+        section each{};
+        if (!file.read(at + 8, each.size) || !file.read(at + 12, each.address) || !file.read(at + 16, each.raw_size) ||
+            !file.read(at + 20, each.raw_offset)) {
+            failure = "its section table is cut short";
+            return std::nullopt;
+        }
+        sections.push_back(each);
+    }
+    const module_reader module(bytes, std::move(sections));
+    std::uint32_t exports = 0, exports_size = 0, imports = 0, imports_size = 0;
+    if (!directory(0, exports, exports_size) || !directory(1, imports, imports_size)) {
+        failure = "its data directories are cut short";
+        return std::nullopt;
+    }
+    if (exports != 0 && !read_exports(module, exports, exports_size, image, failure)) {
+        return std::nullopt;
+    }
+    if (imports != 0 && !read_imports(module, imports, image, failure)) {
+        return std::nullopt;
+    }
+    return image;
+}

@@ -1,0 +1,109 @@
+#include "modules/windows_module_checks.h"
+
+#include <algorithm>
+
+#include "modules/windows_runtime.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string> &items) {
+    std::string text;
+    for (const std::string &item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text.empty() ? "nothing" : text;
+}
+
+module_finding module_kind(const pe_image &image) {
+    const bool known_machine = (image.machine == 0x14C && image.bits == 32) || (image.machine == 0x8664 && image.bits == 64);
+    std::string reason;
+    if (!image.dll) {
+        reason = "it is a program, not a DLL";
+    } else if (!known_machine) {
+        reason = "it is a " + std::to_string(image.bits) + "-bit module for " + machine_name(image.machine) +
+                 ", not for i386 or x86-64";
+    }
+    return {"is a " + std::to_string(image.bits) + "-bit Windows DLL for " + machine_name(image.machine), reason};
+}
+
+module_finding one_export(const pe_image &image) {
+    const std::string title = "exports process alone, by name, at ordinal 1";
+    std::vector<std::string> listed;
+    for (const pe_export &each : image.exports) {
+        listed.push_back((each.name.empty() ? "an unnamed function" : each.name) + " at ordinal " +
+                         std::to_string(each.ordinal) + (each.forwarded ? " (forwarded)" : ""));
+    }
+    if (image.exports.size() != 1 || image.exports[0].name != "process" || image.exports[0].ordinal != 1 ||
+        image.exports[0].forwarded) {
+        return {title, "it exports " + joined(listed)};
+    }
+    return {title, {}};
+}
+
+module_finding one_runtime(const pe_image &image, std::string &runtime) {
+    const std::vector<std::string> runtimes = c_runtimes_of(image);
+    std::vector<std::string> toolchain;
+    std::vector<std::string> fwrite_from;
+    for (const pe_import &import : image.imports) {
+        if (is_toolchain_runtime(import.module)) {
+            toolchain.push_back(import.module);
+        }
+        if (c_runtime_of(import.module) &&
+            std::find(import.functions.begin(), import.functions.end(), "fwrite") != import.functions.end()) {
+            fwrite_from.push_back(import.module);
+        }
+    }
+    runtime = runtimes.size() == 1 ? runtimes[0] : std::string();
+    const std::string title = "takes fwrite from one C runtime" + (runtime.empty() ? "" : " (" + runtime + ": " + joined(fwrite_from) + ")");
+    if (runtimes.size() > 1) {
+        return {title, "it imports from " + std::to_string(runtimes.size()) + " C runtimes: " + joined(runtimes)};
+    }
+    if (!toolchain.empty()) {
+        return {title, "it needs the compiler's runtime DLLs " + joined(toolchain)};
+    }
+    if (fwrite_from.empty()) {
+        return {title, runtimes.empty() ? "it imports no C runtime" : "it does not import fwrite from " + runtimes[0]};
+    }
+    return {title, {}};
+}
+
+module_finding shares_host_runtime(const pe_image &plugin, const std::string &runtime, const host_program &host) {
+    const std::string title = "shares the C runtime of " + host.name;
+    const std::vector<std::string> host_runtimes = c_runtimes_of(host.image);
+    if (host.image.bits != plugin.bits) {
+        return {title, "the host is a " + std::to_string(host.image.bits) + "-bit program and cannot load a " +
+                           std::to_string(plugin.bits) + "-bit DLL"};
+    }
+    if (host_runtimes.empty()) {
+        return {title, "the host imports no C runtime DLL (its runtime is linked statically): no plug-in can share its streams"};
+    }
+    if (host_runtimes.size() > 1) {
+        return {title, "the host imports " + std::to_string(host_runtimes.size()) + " C runtimes (" + joined(host_runtimes) +
+                           "): which one opens its streams cannot be told from its file"};
+    }
+    if (runtime.empty()) {
+        return {title, "the plug-in has no one C runtime to compare with the host's " + host_runtimes[0]};
+    }
+    if (runtime != host_runtimes[0]) {
+        return {title, "the plug-in writes with the fwrite of " + runtime + ", but the host's streams are " +
+                           host_runtimes[0] + "'s"};
+    }
+    return {title, {}};
+}
+
+}  // namespace
+
+std::vector<module_finding> check_windows_module(const std::vector<unsigned char> &bytes,
+                                                 const std::optional<host_program> &host) {
+    std::string failure;
+    const std::optional<pe_image> image = read_pe_image(bytes, failure);
+    if (!image) {
+        return {{"is a Windows DLL", failure}};
+    }
+    std::string runtime;
+    std::vector<module_finding> findings{module_kind(*image), one_export(*image), one_runtime(*image, runtime)};
+    if (host) {
+        findings.push_back(shares_host_runtime(*image, runtime, *host));
+    }
+    return findings;
+}

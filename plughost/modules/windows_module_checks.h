@@ -1,0 +1,25 @@
+// The checks of a Windows plug-in DLL that its file alone answers, on any platform: the module
+// kind, the one export, and the C runtime it writes with, also against the host's.
+#ifndef WINDOWS_MODULE_CHECKS_H
+#define WINDOWS_MODULE_CHECKS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/pe_image.h"
+
+struct module_finding {
+    std::string title;
+    std::string reason;  // empty when the check passed
+};
+
+struct host_program {
+    std::string name;  // as shown in messages
+    pe_image image;
+};
+
+std::vector<module_finding> check_windows_module(const std::vector<unsigned char> &bytes,
+                                                 const std::optional<host_program> &host);
+
+#endif

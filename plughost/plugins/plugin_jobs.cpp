@@ -1,0 +1,92 @@
+#include "plugins/plugin_jobs.h"
+
+#include "cli/failure.h"
+#include "system/files.h"
+#include "streams.h"
+
+namespace {
+
+constexpr std::int64_t palette_capacity = 256;
+
+std::string plural(std::int64_t count, const std::string &word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+source_file read_source(const std::string &path, std::int64_t offset) {
+    source_file source{shown_name(path, true), read_input(path), offset};
+    const auto size = static_cast<std::int64_t>(source.bytes.size());
+    if (offset > size) {
+        fail(source.name + ": offset " + std::to_string(offset) + " is beyond its " + plural(size, "byte"));
+    }
+    return source;
+}
+
+std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
+                                          std::optional<std::int64_t> count) {
+    const auto entry_size = query_entry_size(plugin.library.entry());
+    if (!entry_size || *entry_size <= 0) {
+        fail(plugin.name + ": does not answer a usable entry size");
+    }
+    const std::int64_t available = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
+    const std::string entries_of = " entries of " + plural(*entry_size, "byte");
+    if (!count) {
+        if (available % *entry_size != 0) {
+            fail(source.name + ": " + plural(available, "byte") + " after offset " + std::to_string(source.offset) +
+                 " are not a whole number of " + std::to_string(*entry_size) + "-byte entries");
+        }
+        count = available / *entry_size;
+    }
+    if (*count > palette_capacity) {
+        fail(source.name + ": " + std::to_string(*count) + entries_of + "; a palette holds at most " +
+             std::to_string(palette_capacity));
+    }
+    if (*count * *entry_size > available) {
+        fail(source.name + ": " + std::to_string(*count) + entries_of + " need " +
+             plural(*count * *entry_size, "byte") + " after offset " + std::to_string(source.offset) + ", it has " +
+             std::to_string(available));
+    }
+    memory_stream triplets;
+    if (!write_palette(plugin.library.entry(), source.bytes.data() + source.offset, static_cast<std::int32_t>(*count),
+                       triplets.stream())) {
+        fail(plugin.name + ": reported a short write of the palette");
+    }
+    return triplets.take();
+}
+
+void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
+                         FILE *output) {
+    const auto size = query_picture_size(plugin.library.entry(), geometry);
+    if (!size) {
+        fail(plugin.name + ": does not answer the picture size query");
+    }
+    // The host's own count, to catch a plug-in's wrong or saturated answer.
+    std::int64_t span = 0;
+    const std::int64_t period = std::int64_t{geometry.line_bytes} + geometry.line_gap;
+    if (__builtin_mul_overflow(period, std::int64_t{geometry.rows}, &span) ||
+        __builtin_mul_overflow(span, std::int64_t{geometry.planes}, &span) || span > INT32_MAX) {
+        fail("a picture of " + std::to_string(geometry.rows) + " rows, " + std::to_string(geometry.planes) +
+             " planes and lines of " + std::to_string(geometry.line_bytes) + "+" + std::to_string(geometry.line_gap) +
+             " bytes spans more than the largest picture, 2147483647 bytes");
+    }
+    if (*size != span) {
+        fail(plugin.name + ": answered a picture size of " + std::to_string(*size) + " bytes, not " +
+             std::to_string(span));
+    }
+    const std::int64_t available = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
+    if (available < span) {
+        fail(source.name + ": " + plural(available, "byte") + " after offset " + std::to_string(source.offset) +
+             "; the picture needs " + std::to_string(span));
+    }
+    if (!write_picture(plugin.library.entry(), geometry, source.bytes.data() + source.offset, output)) {
+        fail(plugin.name + ": reported a short write of the picture");
+    }
+}
+
+std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
+                                         const picture_geometry &geometry) {
+    memory_stream lines;
+    write_picture_lines(plugin, source, geometry, lines.stream());
+    return lines.take();
+}

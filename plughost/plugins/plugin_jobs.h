@@ -1,0 +1,38 @@
+// The palette and picture jobs, with every input checked before a plug-in sees it, since the
+// plug-ins check nothing themselves.
+#ifndef PLUGIN_JOBS_H
+#define PLUGIN_JOBS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugins/plugin_catalog.h"
+#include "plugin_client.h"
+
+struct source_file {
+    std::string name;  // as shown in messages
+    std::vector<unsigned char> bytes;
+    std::int64_t offset = 0;
+};
+
+// Reads INPUT ("-" for standard input) and checks that `offset` lies within it.
+source_file read_source(const std::string &path, std::int64_t offset);
+
+// The triplets of `count` entries (default: all whole entries after the offset, which must then
+// be a whole number of them), decoded by the palette plug-in.
+std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
+                                          std::optional<std::int64_t> count);
+
+// Checks the geometry and that the source holds the picture, then has the picture plug-in write
+// its lines to `output`.
+void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
+                         FILE *output);
+
+// The same, returning the lines.
+std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
+                                         const picture_geometry &geometry);
+
+#endif

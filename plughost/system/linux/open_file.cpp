@@ -1,0 +1,8 @@
+#include "system/open_file.h"
+
+FILE *open_file(const std::string &path, const char *mode) { return std::fopen(path.c_str(), mode); }
+
+// File names are bytes here; UTF-8 ones stay as they are.
+std::filesystem::path utf8_path(const std::string &utf8) { return utf8; }
+
+std::string utf8_name(const std::filesystem::path &path) { return path.string(); }

@@ -1,0 +1,14 @@
+#include "system/files.h"
+#include "modules/library_exports.h"
+#include "modules/pe_image.h"
+
+std::vector<std::string> exported_symbols(const std::string &path, std::string &failure) {
+    const std::optional<pe_image> image = read_pe_image(read_input(path), failure);
+    std::vector<std::string> names;
+    if (image) {
+        for (const pe_export &each : image->exports) {
+            names.push_back(each.name.empty() ? "#" + std::to_string(each.ordinal) : each.name);
+        }
+    }
+    return names;
+}

@@ -1,0 +1,302 @@
+#include "validation/contract_checks.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "modules/library_exports.h"
+#include "streams.h"
+#include "guarded_record.h"
+#include "streams.h"
+#include "plugin_client.h"
+#include "plugin_library.h"
+#include "spread_bytes.h"
+
+namespace {
+
+// 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
+constexpr picture_geometry worked_example{4, 2, 2, 3};
+
+
+std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
+    if (block.error == expected) {
+        return {};
+    }
+    return std::string("error is ") + std::to_string(block.error) + " after " + after + ", not " +
+           std::to_string(expected);
+}
+
+std::string check_describe(const subject &plugin, process_function process) {
+    guarded_record record;
+    record.block().command = CMD_DESCRIBE;
+    record.block().error = 1;
+    record.settle();
+    process(&record.block());
+    const char *text = record.block().description;
+    const std::size_t length = strnlen(text, sizeof record.block().description);
+    if (length == sizeof record.block().description) {
+        return "the description has no zero byte";
+    }
+    if (auto changed = record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
+        !changed.empty()) {
+        return changed;
+    }
+    if (plugin.known != nullptr && std::string(text, length) != plugin.known->description) {
+        return "the description is \"" + std::string(text, length) + "\", not \"" + plugin.known->description + "\"";
+    }
+    return expect_error(record.block(), 0, "CMD_DESCRIBE");
+}
+
+std::string check_unanswered(const subject &plugin, process_function process) {
+    std::vector<std::int32_t> codes = {5, 6, 256, 258, 0x10000000, -1, INT_MIN, INT_MAX};
+    if (plugin.kind == plugin_kind::palette) {
+        codes.insert(codes.end(), {CMD_PICTURE_SIZE, CMD_WRITE_PICTURE});
+    } else if (plugin.kind == plugin_kind::picture) {
+        codes.insert(codes.end(), {CMD_ENTRY_SIZE, CMD_WRITE_PALETTE});
+    }
+    for (const std::int32_t code : codes) {
+        guarded_record record;
+        record.block().command = code;
+        record.block().error = 1;
+        record.settle();
+        process(&record.block());
+        if (auto changed = record.changed_outside(); !changed.empty()) {
+            return "command " + std::to_string(code) + ": " + changed;
+        }
+        if (auto error = expect_error(record.block(), 0, "an unanswered command"); !error.empty()) {
+            return "command " + std::to_string(code) + ": " + error;
+        }
+    }
+    return {};
+}
+
+std::string check_size_query(const subject &plugin, process_function process) {
+    guarded_record record;
+    process_block &block = record.block();
+    const bool palette = plugin.kind == plugin_kind::palette;
+    block.command = palette ? CMD_ENTRY_SIZE : CMD_PICTURE_SIZE;
+    set_geometry(block, worked_example);
+    block.entry_size = INT_MIN;
+    block.picture_size = INT_MIN;
+    block.error = 1;
+    record.settle();
+    process(&block);
+    const std::size_t field = palette ? offsetof(process_block, entry_size) : offsetof(process_block, picture_size);
+    if (auto changed = record.changed_outside(field, field + 4); !changed.empty()) {
+        return changed;
+    }
+    if (palette) {
+        if (block.entry_size == INT_MIN) {
+            return "CMD_ENTRY_SIZE is not answered";
+        }
+        if (block.entry_size < 1) {
+            return "the entry size " + std::to_string(block.entry_size) + " is not positive";
+        }
+        if (plugin.known != nullptr && block.entry_size != plugin.known->entry_size) {
+            return "the entry size is " + std::to_string(block.entry_size) + ", not " +
+                   std::to_string(plugin.known->entry_size);
+        }
+    } else if (block.picture_size != 36) {
+        return "the size of 2 rows of 3 planes of 4+2-byte lines is " + std::to_string(block.picture_size) +
+               ", not 36";
+    }
+    return expect_error(block, 0, "the size query");
+}
+
+std::string check_palette_write(const subject &plugin, process_function process) {
+    const std::int32_t entry_size = query_entry_size(process).value_or(0);
+    if (entry_size < 1 || entry_size > 64) {
+        return "no usable entry size to write with";
+    }
+    // The word formats are checked over every word, the others over a spread of entries.
+    const bool words = entry_size == 2;
+    const std::size_t count = words ? 65536 : 256;
+    std::vector<unsigned char> source = spread_bytes(count * static_cast<std::size_t>(entry_size));
+    if (words) {
+        for (std::size_t word = 0; word < count; ++word) {
+            source[2 * word] = static_cast<unsigned char>(word >> 8);
+            source[2 * word + 1] = static_cast<unsigned char>(word);
+        }
+    }
+    memory_stream out;
+    for (std::size_t first = 0; first < count; first += 256) {
+        guarded_record record;
+        process_block &block = record.block();
+        block.command = CMD_WRITE_PALETTE;
+        block.data = &source[first * static_cast<std::size_t>(entry_size)];
+        block.entry_count = 256;
+        block.output = out.stream();
+        block.error = 1;
+        record.settle();
+        process(&block);
+        if (auto changed = record.changed_outside(); !changed.empty()) {
+            return changed;
+        }
+        if (auto error = expect_error(block, 0, "a palette write"); !error.empty()) {
+            return error;
+        }
+    }
+    const std::vector<unsigned char> written = out.take();
+    if (written.size() != 3 * count) {
+        return std::to_string(count) + " entries gave " + std::to_string(written.size()) + " bytes, not " +
+               std::to_string(3 * count);
+    }
+    if (plugin.known != nullptr) {
+        const std::vector<unsigned char> expected = reference_triplets(*plugin.known, source.data(), count);
+        const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin());
+        if (mismatch.first != written.end()) {
+            const std::size_t entry = static_cast<std::size_t>(mismatch.first - written.begin()) / 3;
+            const auto size = static_cast<std::size_t>(entry_size);
+            return "entry " + std::to_string(entry) + " (" + hex_bytes({&source[entry * size], size}) +
+                   ") is decoded wrongly: expected " + hex_bytes({&expected[3 * entry], 3}) + ", got " +
+                   hex_bytes({&written[3 * entry], 3});
+        }
+    }
+    return {};
+}
+
+std::string check_picture_write(const subject &, process_function process) {
+    const std::vector<unsigned char> source = spread_bytes(36);
+    memory_stream out;
+    guarded_record record;
+    process_block &block = record.block();
+    block.command = CMD_WRITE_PICTURE;
+    block.data = source.data();
+    block.output = out.stream();
+    set_geometry(block, worked_example);
+    block.error = 1;
+    record.settle();
+    process(&block);
+    const std::vector<unsigned char> written = out.take();
+    if (auto changed = record.changed_outside(); !changed.empty()) {
+        return changed;
+    }
+    std::vector<unsigned char> expected;
+    for (std::size_t at = 0; at < source.size(); ++at) {
+        if (at % 6 < 4) {
+            expected.push_back(source[at]);
+        }
+    }
+    if (written != expected) {
+        const auto differs = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+        const auto at = static_cast<std::size_t>(differs.first - written.begin());
+        const auto shown = [at](const std::vector<unsigned char> &bytes) {
+            return hex_bytes({bytes.data() + std::min(at, bytes.size()), std::min<std::size_t>(8, bytes.size() - std::min(at, bytes.size()))});
+        };
+        return "the 6 lines of 4 bytes came out as " + std::to_string(written.size()) + " bytes, differing from byte " +
+               std::to_string(at) + ": expected " + shown(expected) + ", got " + shown(written);
+    }
+    return expect_error(block, 0, "a picture write");
+}
+
+std::string check_short_write(const subject &plugin, process_function process) {
+    std::string failure;
+    FILE *full = open_failing_stream(failure);
+    if (full == nullptr) {
+        return "no stream that refuses writes can be opened: " + failure;
+    }
+    const std::vector<unsigned char> source = spread_bytes(4096);
+    guarded_record record;
+    process_block &block = record.block();
+    block.data = source.data();
+    block.output = full;
+    if (plugin.kind == plugin_kind::palette) {
+        block.command = CMD_WRITE_PALETTE;
+        block.entry_count = 4;
+    } else {
+        block.command = CMD_WRITE_PICTURE;
+        set_geometry(block, {4, 0, 1, 1});
+    }
+    block.error = 0;
+    record.settle();
+    process(&block);
+    std::fclose(full);
+    if (auto changed = record.changed_outside(); !changed.empty()) {
+        return changed;
+    }
+    if (auto error = expect_error(block, 1, "a write to a full device"); !error.empty()) {
+        return error;
+    }
+    block.command = 5;
+    process(&block);
+    return expect_error(block, 0, "the next call");
+}
+
+std::string check_exports(const subject &plugin, process_function) {
+    std::string failure;
+    const std::vector<std::string> names = exported_symbols(plugin.path, failure);
+    if (!failure.empty()) {
+        return "its symbols cannot be read: " + failure;
+    }
+    if (names != std::vector<std::string>{"process"}) {
+        std::string listed;
+        for (const std::string &name : names) {
+            listed += (listed.empty() ? "" : ", ") + name;
+        }
+        return "it exports " + (listed.empty() ? std::string("nothing") : listed) + ", not just process";
+    }
+    return {};
+}
+
+
+std::string check_loading(const subject &plugin, process_function) {
+    plugin_library library(plugin.path);
+    if (!library.loaded()) {
+        return "it does not load: " + library.failure();
+    }
+    if (library.entry() == nullptr) {
+        return "it exports no process";
+    }
+    return library.unload() ? std::string() : "it does not unload";
+}
+
+const contract_check checks[] = {
+    {"load", "loads and unloads", applies::always, check_loading},
+    {"exports", "exports process and nothing else", applies::always, check_exports},
+    {"describe", "CMD_DESCRIBE writes a zero-ended text and nothing beyond it", applies::always, check_describe},
+    {"unanswered", "codes it does not answer change nothing but error", applies::always, check_unanswered},
+    {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, check_size_query},
+    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, check_size_query},
+    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry", applies::palette, check_palette_write},
+    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps", applies::picture, check_picture_write},
+    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, check_short_write},
+};
+
+}  // namespace
+
+std::span<const contract_check> contract_checks() { return checks; }
+
+bool applies_to(const contract_check &check, std::optional<plugin_kind> kind) {
+    switch (check.to) {
+    case applies::always:
+        return true;
+    case applies::with_a_kind:
+        return kind.has_value();
+    case applies::palette:
+        return kind == plugin_kind::palette;
+    case applies::picture:
+        return kind == plugin_kind::picture;
+    }
+    return false;
+}
+
+const contract_check *find_check(const std::string &id) {
+    for (const contract_check &check : checks) {
+        if (id == check.id) {
+            return &check;
+        }
+    }
+    return nullptr;
+}
+
+std::string hex_bytes(std::span<const unsigned char> bytes) {
+    std::string text;
+    char byte[4];
+    for (const unsigned char value : bytes) {
+        std::snprintf(byte, sizeof byte, "%02X", value);
+        text += (text.empty() ? "" : " ") + std::string(byte);
+    }
+    return text.empty() ? "nothing" : text;
+}
