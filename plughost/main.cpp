@@ -1,11 +1,14 @@
 // plughost: a command-line host for the palette and picture plug-ins.
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
 #include "system/console.h"
+#include "validation/child_protocol.h"
 #include "cli/failure.h"
 
 namespace {
@@ -44,6 +47,9 @@ int main(int argc, char **argv) {
         usage(std::cout);
         return 0;
     }
+    if (words[0] == child_command) {
+        return run_child_job({words.begin() + 1, words.end()});
+    }
     if (words[0] == "--version") {
         std::cout << "plughost " PLUGHOST_VERSION "\n";
         return 0;
@@ -61,9 +67,17 @@ int main(int argc, char **argv) {
                 std::fflush(stdout);
                 std::cerr << "plughost: " << stop.message << '\n';
                 return stop.status;
+            } catch (const std::bad_alloc &) {
+                std::fflush(stdout);
+                std::cerr << "plughost: out of memory\n";
+                return exit_failure;
+            } catch (const std::exception &error) {
+                std::fflush(stdout);
+                std::cerr << "plughost: " << error.what() << '\n';
+                return exit_failure;
             }
         }
     }
-    std::cerr << "plughost: unknown command " << words[0] << '\n';
-    return usage(std::cerr);
+    std::cerr << "plughost: unknown command " << words[0] << " (see plughost --help)\n";
+    return exit_usage;
 }

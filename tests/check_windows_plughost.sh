@@ -45,6 +45,11 @@ expect "passes the build's plug-ins" 0 "PASS colormap_word9: CMD_WRITE_PALETTE w
 expect "fails a crashing plug-in with its exception and goes on" 1 \
   "FAIL image_crash: codes it does not answer change nothing but error: crashed with exception 0xC0000005" \
   "$plughost" validate --wine "$tree/broken-plugins/image_crash.dll" "$tree/plugins/image_planerows.dll"
+expect "fails a plug-in that prints, from its JSON report" 1 \
+  "FAIL colormap_noisy: prints nothing on its standard output or error in any command: it printed" \
+  "$plughost" validate --wine "$tree/broken-plugins/colormap_noisy.dll"
+expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
+  env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll
 expect "says in one line that wine is missing" 1 "plughost: validate --wine: no wine on this machine" \
   env PATH=/nonexistent "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
 [ $failed = 0 ]

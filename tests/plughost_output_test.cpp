@@ -189,14 +189,14 @@ TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the
         << result.out;
     EXPECT_NE(result.out.find("image_hang           failed   -         did not finish within 3 s\n"), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("colormap_overwrite   palette  1 bytes   Grey:8\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("colormap_overwrite   palette  1 byte    Grey:8\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("image_short          picture"), std::string::npos) << result.out;
 }
 
 TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on) {
     const run_result result = run({"validate", "--timeout", "3", library(broken, "image_hang")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text and nothing beyond it: did not "
+    EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it: did not "
                               "finish within 3 s\n"),
               std::string::npos)
         << result.out;

@@ -265,7 +265,7 @@ TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survive
     const run_result result = run({"validate", "--only-failed", library(broken, "colormap_overwrite"),
                                    library(broken, "image_crash"), library(plugins, "colormap_word9")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text and nothing beyond "
+    EXPECT_NE(result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond "
                               "it: byte "),
               std::string::npos)
         << result.out;
@@ -275,6 +275,30 @@ TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survive
     EXPECT_EQ(result.out.find("PASS"), std::string::npos) << "--only-failed shows failures only";
     EXPECT_EQ(result.out.find("colormap_word9"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nvalidate: "), std::string::npos) << result.out;
+}
+
+// A plug-in's output shares the child's standard output and error, never its result channel.
+TEST_F(plughost_test, list_shows_a_plugin_that_prints_as_it_answers_and_notes_that_it_printed) {
+    const run_result result = run({"list", "--plugins", broken});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_NE(result.out.find("colormap_noisy       palette  3 bytes   Red:8 Green:8 Blue:8\n"), std::string::npos) << result;
+    EXPECT_EQ(result.out.find("noisy:"), std::string::npos) << result;
+    EXPECT_NE(result.err.find("plughost: colormap_noisy: printed "), std::string::npos) << result;
+    EXPECT_NE(result.err.find(" bytes on its standard output or error; plug-ins print nothing\n"), std::string::npos)
+        << result;
+}
+
+TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_it_printed) {
+    const run_result result = run({"validate", library(broken, "colormap_noisy")});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_NE(result.out.find("PASS colormap_noisy: CMD_WRITE_PALETTE writes 3 bytes an entry\n"), std::string::npos)
+        << result;
+    EXPECT_NE(result.out.find("FAIL colormap_noisy: prints nothing on its standard output or error in any command: "
+                              "it printed "),
+              std::string::npos)
+        << result;
+    EXPECT_NE(result.out.find("bytes, starting \"noisy: "), std::string::npos) << result;
+    EXPECT_TRUE(result.out.ends_with(" passed, 1 failed\n")) << result;
 }
 
 }  // namespace

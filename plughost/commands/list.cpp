@@ -4,54 +4,24 @@
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "system/child_process.h"
-#include "commands/commands.h"
 #include "cli/failure.h"
+#include "commands/commands.h"
 #include "plugins/plugin_catalog.h"
-#include "plugin_client.h"
-
-namespace {
-
-// In the child: the library's kind, entry size and description, one field a line.
-int describe_in_child(const std::string &path, plugin_kind named) {
-    become_isolated_child();
-    plugin_library library(path);
-    if (library.entry() == nullptr) {
-        std::cout << "failed\n" << library.failure() << '\n';
-        return exit_failure;
-    }
-    const std::string description = describe_plugin(library.entry());
-    std::string size = "-";
-    bool confirmed = false;
-    if (named == plugin_kind::palette) {
-        const auto entry_size = query_entry_size(library.entry());
-        confirmed = entry_size.has_value();
-        size = confirmed ? std::to_string(*entry_size) + " bytes" : "?";
-    } else {
-        confirmed = query_picture_size(library.entry(), {1, 0, 1, 1}).has_value();
-    }
-    std::cout << (confirmed ? kind_word(named) : "unknown") << '\n' << size << '\n' << description << '\n';
-    return confirmed ? 0 : exit_failure;
-}
-
-}  // namespace
+#include "validation/child_protocol.h"
 
 int run_list(const std::vector<std::string> &words) {
-    const arguments args("list", words, {"--plugins", "--timeout", "--describe"});
+    const arguments args("list", words, {"--plugins", "--timeout"});
     if (args.help()) {
         std::cout << "usage: plughost list [--plugins DIR] [--timeout SECONDS]\n"
                      "Asks every colormap_* and image_* library in DIR, each in a process of its own that may\n"
                      "take SECONDS (default 5), and prints one line per plug-in: name, kind, entry size\n"
-                     "(palettes) and description. A library that fails, crashes or hangs gets a line saying so,\n"
-                     "and the status is then 1. DIR defaults to $PLUGHOST_PLUGINS, else the plug-ins installed\n"
-                     "beside plughost.\n";
+                     "(palettes) and description. A library that fails, crashes, hangs or prints gets a line\n"
+                     "saying so, and the status is then 1. DIR defaults to $PLUGHOST_PLUGINS, else the plug-ins\n"
+                     "installed beside plughost.\n";
         return 0;
     }
     args.expect_positional(0, "no words besides its options");
     const std::string directory = plugin_directory(args.value("--plugins"));
-    if (const auto name = args.value("--describe")) {
-        return describe_in_child(plugin_path(directory, *name), *kind_by_name(*name));
-    }
     const double timeout = child_timeout(args);
     const auto names = plugin_names(directory);
     if (names.empty()) {
@@ -59,21 +29,26 @@ int run_list(const std::vector<std::string> &words) {
     }
     int status = 0;
     for (const std::string &name : names) {
-        const child_outcome outcome = run_self({"list", "--plugins", directory, "--describe", name}, timeout);
-        const std::vector<std::string> fields = output_lines(outcome.output);
-        if (outcome.how != child_outcome::ending::exited || fields.size() < 2 || fields[0] == "failed") {
-            const std::string why = outcome.how != child_outcome::ending::exited ? outcome.why
-                                    : fields.size() >= 2                          ? fields[1]
-                                                                                  : "it gave no answer";
+        const plugin_kind named = *kind_by_name(name);
+        const child_answer answer = describe_in_child(plugin_path(directory, name), named, timeout);
+        const std::vector<std::string> &fields = answer.fields;
+        if (!answer.answered || fields.size() < 2 || fields[0] == "failed") {
+            const std::string why = !answer.answered ? answer.failure : fields.size() >= 2 ? fields[1] : "it gave no answer";
             std::printf("%-20s %-8s %-9s %s\n", name.c_str(), "failed", "-", why.c_str());
             status = exit_failure;
             continue;
         }
         const std::string description = fields.size() >= 3 ? fields[2] : "";
         std::printf("%-20s %-8s %-9s %s\n", name.c_str(), fields[0].c_str(), fields[1].c_str(), description.c_str());
+        std::fflush(stdout);
         if (fields[0] == "unknown") {
-            std::cerr << "plughost: " << name << ": named as a " << kind_word(*kind_by_name(name))
+            std::cerr << "plughost: " << name << ": named as a " << kind_word(named)
                       << " plug-in but does not answer its size query\n";
+            status = exit_failure;
+        }
+        if (!answer.printed.empty()) {
+            std::cerr << "plughost: " << name << ": printed " << answer.printed.size()
+                      << " bytes on its standard output or error; plug-ins print nothing\n";
             status = exit_failure;
         }
     }

@@ -1,108 +1,26 @@
 // Checks plug-in libraries against the contract. Each check runs in a child process of its own
-// (this program again, for one check), so a plug-in that crashes or hangs fails that check and
-// the validator goes on.
-#include <cstdio>
+// (this program again, for one check), so a plug-in that crashes, hangs or prints fails that
+// check and the validator goes on.
 #include <filesystem>
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "system/child_process.h"
-#include "commands/commands.h"
-#include "validation/contract_checks.h"
 #include "cli/failure.h"
+#include "commands/commands.h"
+#include "modules/windows_module_checks.h"
+#include "plugins/plugin_catalog.h"
 #include "system/files.h"
 #include "system/open_file.h"
-#include "plugins/plugin_catalog.h"
-#include "plugin_client.h"
-#include "modules/windows_module_checks.h"
+#include "validation/child_protocol.h"
+#include "validation/contract_checks.h"
+#include "validation/report.h"
 #include "validation/wine_validation.h"
 
 namespace {
 
-struct finding {
-    std::string title;
-    std::string reason;  // empty when it passed
-};
-
-struct library_report {
-    std::string path;
-    std::string name;
-    std::vector<finding> findings;
-    std::vector<std::string> notes;
-};
-
 // A name without a folder is a file in this folder, never one found through the library search path.
 std::string as_path(const std::string &word) {
     return word.find_first_of("/\\") == std::string::npos ? "./" + word : word;
-}
-
-std::string json_text(const std::string &text) {
-    std::string quoted = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word(*kind) : "none"; }
-
-// In the child: one check of one library; prints why it failed and ends 1, or ends 0.
-int run_one_check(const std::string &id, const subject &plugin) {
-    become_isolated_child();
-    std::string reason;
-    try {
-        if (id == "kind") {
-            // The kind by the size query the library answers, for a name without a kind prefix.
-            plugin_library library(plugin.path);
-            const process_function process = library.entry();
-            if (process != nullptr && query_entry_size(process)) {
-                std::cout << kind_word(plugin_kind::palette);
-            } else if (process != nullptr && query_picture_size(process, {1, 0, 1, 1})) {
-                std::cout << kind_word(plugin_kind::picture);
-            }
-            return 0;
-        }
-        const contract_check *check = find_check(id);
-        if (check == nullptr) {
-            fail_usage("validate: no check " + id);
-        }
-        if (std::string(check->id) == "load") {
-            reason = check->run(plugin, nullptr);
-        } else {
-            plugin_library library(plugin.path);
-            reason = library.entry() != nullptr ? check->run(plugin, library.entry()) : library.failure();
-        }
-    } catch (const failure &error) {
-        reason = error.message;
-    } catch (const std::exception &error) {
-        reason = error.what();
-    }
-    std::cout << reason << std::flush;
-    return reason.empty() ? 0 : 1;
-}
-
-std::vector<std::string> child_words(const std::string &id, const subject &plugin) {
-    return {"validate", "--check", id, "--kind", kind_name(plugin.kind), plugin.path};
-}
-
-std::string checked_in_child(const std::string &id, const subject &plugin, double timeout) {
-    const child_outcome outcome = run_self(child_words(id, plugin), timeout);
-    if (outcome.how != child_outcome::ending::exited) {
-        return outcome.why;
-    }
-    if (outcome.code != 0 && outcome.output.empty()) {
-        return "the check's process ended with status " + std::to_string(outcome.code);
-    }
-    return outcome.code == 0 ? std::string() : outcome.output;
 }
 
 std::string help_text() {
@@ -131,17 +49,11 @@ std::string help_text() {
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words, {"--host", "--timeout", "--format", "--check", "--kind", "--windows-plughost"},
+    const arguments args("validate", words, {"--host", "--timeout", "--format", "--windows-plughost"},
                          {"--only-failed", "--wine"});
     if (args.help()) {
         std::cout << help_text();
         return 0;
-    }
-    if (const auto id = args.value("--check")) {
-        args.expect_positional(1, "one LIBRARY with --check");
-        const std::string path = args.positional()[0];
-        const std::string name = utf8_name(utf8_path(path).stem());
-        return run_one_check(*id, {path, name, kind_of_word(args.value("--kind").value_or("")), find_known_plugin(name)});
     }
     if (args.positional().empty()) {
         fail_usage("validate: expects at least one LIBRARY (see plughost validate --help)");
@@ -163,14 +75,7 @@ int run_validate(const std::vector<std::string> &words) {
     const bool text = format == "text";
     const bool only_failed = args.flag("--only-failed");
     const bool under_wine = args.flag("--wine");
-    if (under_wine && !text) {
-        fail_usage("validate: --wine reports as text only");
-    }
-    std::vector<std::string> wine_options;
-    if (only_failed) {
-        wine_options.push_back("--only-failed");
-    }
-    wine_options.insert(wine_options.end(), {"--timeout", std::to_string(static_cast<int>(timeout))});
+    std::vector<std::string> wine_options = {"--timeout", std::to_string(static_cast<int>(timeout))};
     if (const auto host_path = args.value("--host")) {
         wine_options.insert(wine_options.end(), {"--host", *host_path});
     }
@@ -198,12 +103,13 @@ int run_validate(const std::vector<std::string> &words) {
         subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
         const std::vector<unsigned char> file = read_input(report.path);
         if (under_wine && looks_like_pe(file) && !loads_as_plugin(file)) {
-            const wine_validation wine = validate_under_wine(report.path, args.value("--windows-plughost"), wine_options, timeout);
-            for (const std::string &line : wine.lines) {
-                std::cout << line << std::endl;
+            const library_report wine = validate_under_wine(report.path, args.value("--windows-plughost"), wine_options, timeout);
+            for (const finding &each : wine.findings) {
+                record(each.title, each.reason);
             }
-            passed += wine.passed;
-            failed += wine.failed;
+            for (const std::string &line : wine.notes) {
+                note(line);
+            }
             continue;
         }
         if (looks_like_pe(file)) {
@@ -214,7 +120,7 @@ int run_validate(const std::vector<std::string> &words) {
             record("shares the C runtime of " + host->name, "it is no Windows DLL");
         }
         if (!loads_as_plugin(file)) {
-            note(looks_like_pe(file) ? "the behaviour checks of a Windows DLL run on Windows or under Wine"
+            note(looks_like_pe(file) ? "the behaviour checks of a Windows DLL run on Windows or under Wine (--wine)"
                                      : "it is no library of this platform; its behaviour checks cannot run here");
             continue;
         }
@@ -222,15 +128,20 @@ int run_validate(const std::vector<std::string> &words) {
             if (!applies_to(check, plugin.kind)) {
                 continue;
             }
-            const std::string reason = checked_in_child(check.id, plugin, timeout);
+            const child_answer answer = check_in_child(check, plugin, timeout);
+            std::string reason = answer.answered ? answer.fields[0] : answer.failure;
+            if (reason.empty() && check.fails_when_printing && !answer.printed.empty()) {
+                reason = "it printed " + std::to_string(answer.printed.size()) + " bytes, starting \"" +
+                         escaped_text(answer.printed.substr(0, 40)) + "\"";
+            }
             record(check.title, reason);
             if (std::string(check.id) == "load") {
                 if (!reason.empty()) {
                     break;
                 }
                 if (!plugin.kind) {
-                    const child_outcome asked = run_self(child_words("kind", plugin), timeout);
-                    plugin.kind = asked.how == child_outcome::ending::exited ? kind_of_word(asked.output) : std::nullopt;
+                    const child_answer asked = kind_in_child(plugin, timeout);
+                    plugin.kind = asked.answered ? kind_of_word(asked.fields[0]) : std::nullopt;
                     if (!plugin.kind) {
                         record("answers the size query of its kind", "it answers neither CMD_ENTRY_SIZE nor CMD_PICTURE_SIZE");
                     }
@@ -241,24 +152,7 @@ int run_validate(const std::vector<std::string> &words) {
     if (text) {
         std::cout << "validate: " << passed << " passed, " << failed << " failed\n";
     } else {
-        std::cout << "[";
-        for (std::size_t r = 0; r < reports.size(); ++r) {
-            const library_report &report = reports[r];
-            std::cout << (r == 0 ? "\n" : ",\n") << "  {\"library\": " << json_text(report.path)
-                      << ", \"name\": " << json_text(report.name) << ", \"checks\": [";
-            for (std::size_t f = 0; f < report.findings.size(); ++f) {
-                const finding &each = report.findings[f];
-                std::cout << (f == 0 ? "\n" : ",\n") << "    {\"name\": " << json_text(each.title)
-                          << ", \"result\": " << (each.reason.empty() ? "\"pass\"" : "\"fail\"")
-                          << ", \"reason\": " << json_text(each.reason) << "}";
-            }
-            std::cout << "\n  ], \"notes\": [";
-            for (std::size_t n = 0; n < report.notes.size(); ++n) {
-                std::cout << (n == 0 ? "" : ", ") << json_text(report.notes[n]);
-            }
-            std::cout << "]}";
-        }
-        std::cout << "\n]\n";
+        std::cout << json_report(reports);
     }
     return failed == 0 ? 0 : exit_failure;
 }

@@ -1,46 +1,22 @@
-// This program run again as a child process, for work that may crash or hang: a plug-in call
-// under test. The child's standard output is captured; its standard error is passed through.
+// Programs run as child processes, for work that may crash or hang: this program again for a
+// plug-in call under test, or another program. The child's standard output and standard error
+// are captured apart; a copy of this program also gets a result channel of its own, which is
+// neither of them, so that what a plug-in prints can never be taken for a result.
 #ifndef CHILD_PROCESS_H
 #define CHILD_PROCESS_H
 
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
-
 struct child_outcome {
     enum class ending { exited, crashed, timed_out, not_started };
     ending how = ending::not_started;
-    int code = 0;        // the exit status, or what ended the child (signal or exception code)
-    std::string output;  // what the child wrote to its standard output
-    std::string why;     // for a child that crashed, timed out or did not start: why, in words
+    int code = 0;         // the exit status, or what ended the child (signal or exception code)
+    std::string output;   // what the child wrote to its standard output
+    std::string errors;   // what the child wrote to its standard error
+    std::string results;  // what a copy of this program sent on its result channel
+    std::string why;      // for a child that crashed, timed out or did not start: why, in words
 };
-
-// "5", "0.5": a time limit as messages show it.
-inline std::string seconds_text(double seconds) {
-    std::string text = std::to_string(seconds);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
-    }
-    return text;
-}
-
-// The time limit of each child, as --timeout gives it: 1 to 3600 seconds, 5 unless named.
-inline double child_timeout(const arguments &args) { return static_cast<double>(args.integer("--timeout", 1, 3600, 5)); }
-
-// The lines of a child's output, each without its line end (LF, or CR LF as Windows programs write).
-inline std::vector<std::string> output_lines(const std::string &output) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(output.substr(start, end - start));
-        if (!lines.back().empty() && lines.back().back() == '\r') {
-            lines.back().pop_back();
-        }
-    }
-    return lines;
-}
 
 // Called first in such a child: a crash then ends it at once with a reason the parent reads.
 void become_isolated_child();
@@ -49,7 +25,14 @@ void become_isolated_child();
 // `timeout_seconds` for it; a child still running then is ended.
 child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds);
 
-// The same for this program.
+// The same for this program, with a result channel.
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
+
+// In a copy of this program started by run_self: sends `bytes` to the parent on the result
+// channel. False where there is no such channel.
+bool send_to_parent(const std::string &bytes);
+
+// "5", "2.5": a time limit as messages show it.
+std::string seconds_text(double seconds);
 
 #endif

@@ -6,18 +6,20 @@
 #include <cstring>
 #include <vector>
 
-#include "modules/library_exports.h"
-#include "streams.h"
 #include "guarded_record.h"
-#include "streams.h"
+#include "modules/library_exports.h"
 #include "plugin_client.h"
 #include "plugin_library.h"
 #include "spread_bytes.h"
+#include "streams.h"
 
 namespace {
 
 // 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
 constexpr picture_geometry worked_example{4, 2, 2, 3};
+
+// The longest description with its zero byte that process_block.h promises a host.
+constexpr std::size_t longest_description = 29;
 
 
 std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
@@ -38,6 +40,10 @@ std::string check_describe(const subject &plugin, process_function process) {
     const std::size_t length = strnlen(text, sizeof record.block().description);
     if (length == sizeof record.block().description) {
         return "the description has no zero byte";
+    }
+    if (length + 1 > longest_description) {
+        return "the description takes " + std::to_string(length + 1) + " bytes with its zero byte; at most " +
+               std::to_string(longest_description) + " are allowed";
     }
     if (auto changed = record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
         !changed.empty()) {
@@ -252,16 +258,32 @@ std::string check_loading(const subject &plugin, process_function) {
     return library.unload() ? std::string() : "it does not unload";
 }
 
+// Every command of the library's kind, as the other checks send them; what it prints is judged.
+std::string check_silence(const subject &plugin, process_function process) {
+    check_describe(plugin, process);
+    check_unanswered(plugin, process);
+    if (plugin.kind) {
+        check_size_query(plugin, process);
+        (plugin.kind == plugin_kind::palette ? check_palette_write : check_picture_write)(plugin, process);
+        check_short_write(plugin, process);
+    }
+    return {};
+}
+
 const contract_check checks[] = {
-    {"load", "loads and unloads", applies::always, check_loading},
-    {"exports", "exports process and nothing else", applies::always, check_exports},
-    {"describe", "CMD_DESCRIBE writes a zero-ended text and nothing beyond it", applies::always, check_describe},
-    {"unanswered", "codes it does not answer change nothing but error", applies::always, check_unanswered},
-    {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, check_size_query},
-    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, check_size_query},
-    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry", applies::palette, check_palette_write},
-    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps", applies::picture, check_picture_write},
-    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, check_short_write},
+    {"load", "loads and unloads", applies::always, false, check_loading},
+    {"exports", "exports process and nothing else", applies::always, false, check_exports},
+    {"describe", "CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it", applies::always,
+     false, check_describe},
+    {"unanswered", "codes it does not answer change nothing but error", applies::always, false, check_unanswered},
+    {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, false, check_size_query},
+    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, false, check_size_query},
+    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry", applies::palette, false, check_palette_write},
+    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps", applies::picture, false,
+     check_picture_write},
+    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, false,
+     check_short_write},
+    {"silent", "prints nothing on its standard output or error in any command", applies::always, true, check_silence},
 };
 
 }  // namespace
@@ -289,6 +311,27 @@ const contract_check *find_check(const std::string &id) {
         }
     }
     return nullptr;
+}
+
+std::string escaped_text(const std::string &text) {
+    std::string line;
+    for (const unsigned char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (c == '\\' || c == '"') {
+            line += '\\';
+            line += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            line += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            line += escaped;
+        }
+    }
+    return line;
 }
 
 std::string hex_bytes(std::span<const unsigned char> bytes) {

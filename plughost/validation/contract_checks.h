@@ -23,6 +23,8 @@ struct contract_check {
     const char *id;     // the child's handle on it
     const char *title;  // what a PASS or FAIL line says
     applies to;
+    // Whether it also fails where the library printed anything during it (the plug-ins print nothing).
+    bool fails_when_printing;
     // Why it failed, or nothing; `process` is the library's entry point, loaded in the child.
     std::string (*run)(const subject &plugin, process_function process);
 };
@@ -34,5 +36,8 @@ const contract_check *find_check(const std::string &id);
 
 // Bytes as hex for messages: "20 30 40".
 std::string hex_bytes(std::span<const unsigned char> bytes);
+
+// Text as one line for messages: printable ASCII as it is, other bytes as \n, \t, \xNN.
+std::string escaped_text(const std::string &text);
 
 #endif

@@ -1,7 +1,5 @@
 #include "validation/wine_validation.h"
 
-#include <cstdio>
-
 #include "system/child_process.h"
 #include "cli/failure.h"
 #include "system/files.h"
@@ -32,13 +30,16 @@ std::string described(const module_kind &kind) {
 
 }  // namespace
 
-wine_validation validate_under_wine(const std::string &dll, const std::optional<std::string> &windows_plughost,
-                                    const std::vector<std::string> &options, double timeout_seconds) {
+library_report validate_under_wine(const std::string &dll, const std::optional<std::string> &windows_plughost,
+                                   const std::vector<std::string> &options, double timeout_seconds) {
     const module_kind plugin = kind_of(dll, "the DLL");
     std::string program = windows_plughost.value_or("");
     if (program.empty()) {
         const std::filesystem::path folder = utf8_path(dll).parent_path();
-        program = (folder.empty() ? std::string("..") : utf8_name(folder.parent_path())) + "/bin/plughost.exe";
+        const std::filesystem::path above = folder.empty()                 ? std::filesystem::path("..")
+                                            : folder.parent_path().empty() ? std::filesystem::path(".")
+                                                                           : folder.parent_path();
+        program = utf8_name(above / "bin" / "plughost.exe");
         if (!std::filesystem::exists(utf8_path(program))) {
             fail("validate --wine: no plughost.exe beside " + dll + " (looked for " + program +
                  "); name one with --windows-plughost");
@@ -50,7 +51,7 @@ wine_validation validate_under_wine(const std::string &dll, const std::optional<
         fail("validate --wine: " + program + " is " + described(host) + ", " + dll + " is " + described(plugin) +
              "; name a plughost.exe of the DLL's kind with --windows-plughost");
     }
-    std::vector<std::string> words = {program, "validate"};
+    std::vector<std::string> words = {program, "validate", "--format", "json"};
     words.insert(words.end(), options.begin(), options.end());
     words.push_back(dll);
     // Wine's start takes a few seconds; the checks each have their own limit.
@@ -58,20 +59,17 @@ wine_validation validate_under_wine(const std::string &dll, const std::optional<
     if (outcome.how == child_outcome::ending::not_started) {
         fail("validate --wine: no wine on this machine (Debian: wine): " + outcome.why);
     }
-    wine_validation result;
-    for (const std::string &line : output_lines(outcome.output)) {
-        int passed = 0;
-        int failed = 0;
-        if (std::sscanf(line.c_str(), "validate: %d passed, %d failed", &passed, &failed) == 2) {
-            result.passed += passed;
-            result.failed += failed;
-        } else if (!line.empty()) {
-            result.lines.push_back(line);
-        }
+    const auto reports = reports_of_json(outcome.output);
+    if (outcome.how == child_outcome::ending::exited && reports && reports->size() == 1) {
+        return reports->front();
     }
-    if (outcome.how != child_outcome::ending::exited) {
-        result.lines.push_back("FAIL " + utf8_name(utf8_path(dll).stem()) + ": validated under Wine: " + outcome.why);
-        result.failed += 1;
+    library_report failed{dll, utf8_name(utf8_path(dll).stem()), {}, {}};
+    std::string why = outcome.how != child_outcome::ending::exited ? outcome.why : "it gave no report";
+    const std::size_t last_line = outcome.errors.find_last_not_of("\r\n");
+    if (last_line != std::string::npos) {
+        const std::size_t start = outcome.errors.find_last_of('\n', last_line);
+        why += " (its last message: " + outcome.errors.substr(start == std::string::npos ? 0 : start + 1, last_line + 1 - (start == std::string::npos ? 0 : start + 1)) + ")";
     }
-    return result;
+    failed.findings.push_back({"validated under Wine by " + program, why});
+    return failed;
 }

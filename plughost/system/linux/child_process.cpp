@@ -9,23 +9,44 @@
 #include <chrono>
 #include <cstring>
 
-#include "system/child_process.h"
 #include "plugin_library.h"
+#include "system/child_process.h"
 
 extern char **environ;
 
-void become_isolated_child() {}
+namespace {
 
-child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
-    return run_program(executable_path(), words, timeout_seconds);
+// A copy of this program finds its result channel here; the parent opens nothing else there.
+constexpr int result_descriptor = 3;
+
+struct pipe_ends {
+    int read = -1;
+    int write = -1;
+};
+
+bool open_pipe(pipe_ends &ends, std::string &why) {
+    int both[2];
+    if (pipe2(both, O_CLOEXEC) != 0) {
+        why = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    ends = {both[0], both[1]};
+    return true;
 }
 
-child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
+child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
+                  bool with_results) {
     child_outcome outcome;
-    int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) {
-        outcome.why = std::string("no pipe: ") + std::strerror(errno);
-        return outcome;
+    pipe_ends channels[3];  // standard output, standard error, results
+    const int count = with_results ? 3 : 2;
+    for (int c = 0; c < count; ++c) {
+        if (!open_pipe(channels[c], outcome.why)) {
+            for (int k = 0; k < c; ++k) {
+                close(channels[k].read);
+                close(channels[k].write);
+            }
+            return outcome;
+        }
     }
     std::vector<std::string> all = {program};
     all.insert(all.end(), words.begin(), words.end());
@@ -37,26 +58,41 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, channels[0].write, 1);
+    posix_spawn_file_actions_adddup2(&actions, channels[1].write, 2);
+    if (with_results) {
+        posix_spawn_file_actions_adddup2(&actions, channels[2].write, result_descriptor);
+    }
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(channel[1]);
+    for (int c = 0; c < count; ++c) {
+        close(channels[c].write);
+    }
     if (spawned != 0) {
-        close(channel[0]);
+        for (int c = 0; c < count; ++c) {
+            close(channels[c].read);
+        }
         outcome.why = program + " cannot be started: " + std::strerror(spawned);
         return outcome;
     }
+    std::string *into[3] = {&outcome.output, &outcome.errors, &outcome.results};
+    pollfd waiting[3];
+    for (int c = 0; c < count; ++c) {
+        waiting[c] = {channels[c].read, POLLIN, 0};
+    }
+    int open_channels = count;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
     bool timed_out = false;
-    for (;;) {
+    // Every channel is read while the child runs, so that a full pipe never stalls it; the child
+    // has ended, or is about to, once it has closed them all.
+    while (open_channels > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timed_out = true;
             break;
         }
-        pollfd waiting{channel[0], POLLIN, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+        const int ready = poll(waiting, static_cast<nfds_t>(count), static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -64,17 +100,29 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
             timed_out = true;
             break;
         }
-        char chunk[4096];
-        const ssize_t got = read(channel[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
+        for (int c = 0; c < count; ++c) {
+            if (waiting[c].fd < 0 || waiting[c].revents == 0) {
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t got = read(waiting[c].fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                close(waiting[c].fd);
+                waiting[c].fd = -1;
+                --open_channels;
+            } else {
+                into[c]->append(chunk, static_cast<std::size_t>(got));
+            }
         }
-        if (got <= 0) {
-            break;  // the child closed its output: it has ended, or is about to
-        }
-        outcome.output.append(chunk, static_cast<std::size_t>(got));
     }
-    close(channel[0]);
+    for (int c = 0; c < count; ++c) {
+        if (waiting[c].fd >= 0) {
+            close(waiting[c].fd);
+        }
+    }
     if (timed_out) {
         kill(child, SIGKILL);
     }
@@ -93,4 +141,31 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
         outcome.code = WEXITSTATUS(status);
     }
     return outcome;
+}
+
+}  // namespace
+
+void become_isolated_child() {}
+
+child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
+    return run(program, words, timeout_seconds, false);
+}
+
+child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
+    return run(executable_path(), words, timeout_seconds, true);
+}
+
+bool send_to_parent(const std::string &bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t wrote = write(result_descriptor, bytes.data() + sent, bytes.size() - sent);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(wrote);
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
 
 #include "system/child_process.h"
 #include "plugin_library.h"
@@ -45,63 +47,101 @@ LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS *exception) {
     ExitProcess(exception->ExceptionRecord->ExceptionCode);
 }
 
-}  // namespace
+// A copy of this program finds the handle of its result channel, inherited from the parent, in
+// this variable.
+constexpr const wchar_t *result_handle_variable = L"PLUGHOST_RESULT_HANDLE";
 
-void become_isolated_child() {
-    // A crash ends this process with its exception code at once: no dialog, no debugger.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    SetUnhandledExceptionFilter(end_with_the_exception);
+struct pipe_ends {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+};
+
+// A pipe whose write end the child inherits and whose read end it does not.
+bool open_pipe(pipe_ends &ends) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&ends.read, &ends.write, &inherited, 0)) {
+        return false;
+    }
+    SetHandleInformation(ends.read, HANDLE_FLAG_INHERIT, 0);
+    return true;
 }
 
-child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
-    return run_program(executable_path(), words, timeout_seconds);
+// Moves what is waiting in `pipe` into `into`; false where nothing was waiting.
+bool drain(HANDLE pipe, std::string &into) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) {
+        return false;
+    }
+    while (waiting > 0) {
+        char chunk[4096];
+        DWORD got = 0;
+        if (!ReadFile(pipe, chunk, waiting < sizeof chunk ? waiting : sizeof chunk, &got, nullptr) || got == 0) {
+            return false;
+        }
+        into.append(chunk, got);
+        waiting -= got;
+    }
+    return true;
 }
 
-child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
+child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
+                  bool with_results) {
     child_outcome outcome;
     std::wstring command_line = quoted(utf16_of(program));
     for (const std::string &word : words) {
         command_line += L" " + quoted(utf16_of(word));
     }
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherited, 0)) {
-        outcome.why = "no pipe";
-        return outcome;
+    pipe_ends channels[3];  // standard output, standard error, results
+    const int count = with_results ? 3 : 2;
+    for (int c = 0; c < count; ++c) {
+        if (!open_pipe(channels[c])) {
+            for (int k = 0; k < c; ++k) {
+                CloseHandle(channels[k].read);
+                CloseHandle(channels[k].write);
+            }
+            outcome.why = "no pipe";
+            return outcome;
+        }
     }
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nothing;
-    startup.hStdOutput = write_end;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdOutput = channels[0].write;
+    startup.hStdError = channels[1].write;
+    if (with_results) {
+        SetEnvironmentVariableW(result_handle_variable,
+                                std::to_wstring(reinterpret_cast<std::uintptr_t>(channels[2].write)).c_str());
+    }
     PROCESS_INFORMATION child{};
     // No application name: CreateProcessW then finds a bare program name as a command line would.
     const BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &child);
-    CloseHandle(write_end);
+    const DWORD start_error = GetLastError();
+    if (with_results) {
+        SetEnvironmentVariableW(result_handle_variable, nullptr);
+    }
+    for (int c = 0; c < count; ++c) {
+        CloseHandle(channels[c].write);
+    }
     CloseHandle(nothing);
     if (!started) {
-        CloseHandle(read_end);
-        outcome.why = program + " cannot be started (error " + std::to_string(GetLastError()) + ")";
+        for (int c = 0; c < count; ++c) {
+            CloseHandle(channels[c].read);
+        }
+        outcome.why = program + " cannot be started (error " + std::to_string(start_error) + ")";
         return outcome;
     }
     CloseHandle(child.hThread);
-    // The output is read on this thread while the child runs, so that a full pipe never stalls it.
+    std::string *into[3] = {&outcome.output, &outcome.errors, &outcome.results};
+    // Every channel is read while the child runs, so that a full pipe never stalls it.
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_seconds * 1000);
     bool timed_out = false;
     for (;;) {
-        DWORD waiting = 0;
-        if (PeekNamedPipe(read_end, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
-            char chunk[4096];
-            DWORD got = 0;
-            if (ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-                outcome.output.append(chunk, got);
-                continue;
-            }
+        for (int c = 0; c < count; ++c) {
+            drain(channels[c].read, *into[c]);
         }
         if (WaitForSingleObject(child.hProcess, 10) == WAIT_OBJECT_0) {
             break;
@@ -113,12 +153,11 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
             break;
         }
     }
-    char chunk[4096];
-    DWORD got = 0;
-    while (!timed_out && ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        outcome.output.append(chunk, got);
+    for (int c = 0; c < count; ++c) {
+        while (!timed_out && drain(channels[c].read, *into[c])) {
+        }
+        CloseHandle(channels[c].read);
     }
-    CloseHandle(read_end);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
@@ -134,4 +173,38 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
         outcome.code = static_cast<int>(code);
     }
     return outcome;
+}
+
+}  // namespace
+
+void become_isolated_child() {
+    // A crash ends this process with its exception code at once: no dialog, no debugger.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(end_with_the_exception);
+}
+
+child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
+    return run(program, words, timeout_seconds, false);
+}
+
+child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
+    return run(executable_path(), words, timeout_seconds, true);
+}
+
+bool send_to_parent(const std::string &bytes) {
+    wchar_t value[32] = {};
+    if (GetEnvironmentVariableW(result_handle_variable, value, 32) == 0) {
+        return false;
+    }
+    const auto channel = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        DWORD wrote = 0;
+        const DWORD chunk = static_cast<DWORD>(bytes.size() - sent < 65536 ? bytes.size() - sent : 65536);
+        if (!WriteFile(channel, bytes.data() + sent, chunk, &wrote, nullptr) || wrote == 0) {
+            return false;
+        }
+        sent += wrote;
+    }
+    return true;
 }
