@@ -174,8 +174,8 @@ TEST_F(ilbm_render, refuses_what_it_cannot_render_in_one_line) {
         const run_result result = run({"render", path("broken.iff"), "-o", path("out.png")});
         const std::string expected = each.reason.empty()
                                          ? "plughost: render: " + path("broken.iff") +
-                                               " is no IFF ILBM file; raw planes need --line-bytes, --line-gap, --rows, "
-                                               "--planes and --palette\n"
+                                               " is no picture file that render knows (IFF ILBM); raw planes need "
+                                               "--line-bytes, --line-gap, --rows, --planes and --palette\n"
                                          : "plughost: " + path("broken.iff") + ": " + each.reason + "\n";
         EXPECT_EQ(result.err, expected) << each.what;
         EXPECT_EQ(result.status, each.reason.empty() ? 2 : 1) << each.what;

@@ -5,7 +5,7 @@
 #include "commands/commands.h"
 #include "cli/failure.h"
 #include "system/files.h"
-#include "pictures/ilbm_reader.h"
+#include "pictures/input_formats.h"
 #include "plugins/plugin_jobs.h"
 #include "pictures/png_output.h"
 
@@ -54,40 +54,41 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane
     return picture;
 }
 
-// An IFF ILBM file: its planes through image_planerows (the mask line of each row goes through
-// as a line and is not a colour plane), its colour map through colormap_triple24, or a grey ramp
-// where it has none.
-png_picture ilbm_picture_of(const std::string &input, const std::vector<unsigned char> &file, const std::string &directory) {
+// A picture file: its lines through image_planerows (lines after the colour planes of a row go
+// through as lines and are no colour planes), its colour map through colormap_triple24, or a grey
+// ramp where it has none.
+png_picture picture_of_file(const std::string &input, const std::vector<unsigned char> &file, const input_format &format,
+                            const std::string &directory) {
     std::string failure;
-    const std::optional<ilbm_picture> ilbm = read_ilbm(file, failure);
-    if (!ilbm) {
+    const std::optional<planar_picture> planar = format.read(file, failure);
+    if (!planar) {
         fail(shown_name(input, true) + ": " + failure);
     }
-    if (ilbm->width > png_side_limit || ilbm->height > png_side_limit) {
-        fail(shown_name(input, true) + ": a picture of " + std::to_string(ilbm->width) + " x " +
-             std::to_string(ilbm->height) + " pixels; each side must be 1 to " + std::to_string(png_side_limit));
+    if (planar->width > png_side_limit || planar->height > png_side_limit) {
+        fail(shown_name(input, true) + ": a picture of " + std::to_string(planar->width) + " x " +
+             std::to_string(planar->height) + " pixels; each side must be 1 to " + std::to_string(png_side_limit));
     }
     const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
-    const std::int32_t lines_per_row = ilbm->planes + (ilbm->mask_plane ? 1 : 0);
-    const picture_geometry geometry{static_cast<std::int32_t>(ilbm->line_bytes), 0, static_cast<std::int32_t>(ilbm->height),
-                                    lines_per_row};
+    const picture_geometry geometry{static_cast<std::int32_t>(planar->line_bytes), 0,
+                                    static_cast<std::int32_t>(planar->height), planar->lines_per_row};
     const std::vector<unsigned char> lines =
-        picture_lines(picture_plugin, source_file{shown_name(input, true), ilbm->body, 0}, geometry);
+        picture_lines(picture_plugin, source_file{shown_name(input, true), planar->lines, 0}, geometry);
     std::vector<unsigned char> palette;
-    if (!ilbm->colour_map.empty()) {
+    if (!planar->colour_map.empty()) {
         const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
-        const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(ilbm->colour_map.size() / 3), 256);
-        palette = decode_palette(palette_plugin, source_file{shown_name(input, true) + " (CMAP)", ilbm->colour_map, 0}, entries);
+        const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(planar->colour_map.size() / 3), 256);
+        palette = decode_palette(palette_plugin, source_file{shown_name(input, true) + " (colour map)", planar->colour_map, 0},
+                                 entries);
     } else {
-        const unsigned levels = 1u << ilbm->planes;
+        const unsigned levels = 1u << planar->colour_planes;
         for (unsigned level = 0; level < levels; ++level) {
             const auto grey = static_cast<unsigned char>(level * 255 / (levels - 1));
             palette.insert(palette.end(), {grey, grey, grey});
         }
     }
     png_picture picture = indexed_picture(
-        lines, {ilbm->width, ilbm->height, ilbm->line_bytes, ilbm->planes, lines_per_row}, palette);
-    picture.transparent_index = ilbm->transparent_colour;
+        lines, {planar->width, planar->height, planar->line_bytes, planar->colour_planes, planar->lines_per_row}, palette);
+    picture.transparent_index = planar->transparent_colour;
     return picture;
 }
 
@@ -120,11 +121,16 @@ int run_render(const std::vector<std::string> &words) {
     png_picture picture;
     if (!raw) {
         const std::vector<unsigned char> file = read_input(args.positional()[0]);
-        if (!looks_like_iff(file)) {
-            fail_usage("render: " + shown_name(args.positional()[0], true) +
-                       " is no IFF ILBM file; raw planes need --line-bytes, --line-gap, --rows, --planes and --palette");
+        const input_format *format = format_of(file);
+        if (format == nullptr) {
+            std::string known;
+            for (const input_format &each : input_formats()) {
+                known += (known.empty() ? "" : ", ") + std::string(each.name);
+            }
+            fail_usage("render: " + shown_name(args.positional()[0], true) + " is no picture file that render knows (" +
+                       known + "); raw planes need --line-bytes, --line-gap, --rows, --planes and --palette");
         }
-        picture = ilbm_picture_of(args.positional()[0], file, directory);
+        picture = picture_of_file(args.positional()[0], file, *format, directory);
     } else {
         const picture_geometry geometry = geometry_options(args);
         if (geometry.planes < 1 || geometry.planes > max_planes) {

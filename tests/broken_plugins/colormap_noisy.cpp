@@ -12,8 +12,9 @@ unsigned char staging[768];
 }  // namespace
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    std::printf("noisy: command %d\n", static_cast<int>(block->command));
-    std::fprintf(stderr, "noisy: called\n");
+    // fputs, not printf: mingw-w64's printf comes from a library that plug-ins do not link.
+    std::fputs("noisy: called\n", stdout);
+    std::fputs("noisy: called again\n", stderr);
     block->error = 0;
     switch (block->command) {
     case CMD_DESCRIBE:
