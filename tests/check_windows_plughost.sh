@@ -25,7 +25,7 @@ PLUGHOST_WINDOWS_TREE=$tree PLUGHOST_WINE_ARCH=$arch \
   "$tests" --gtest_brief=1 --gtest_filter="$portable:-$posix_only"
 
 # The Linux plughost hands a DLL's behaviour checks to this build's plughost.exe under Wine.
-plughost=$(dirname "$tests")/plughost
+plughost=$(realpath "$(dirname "$tests")/plughost")
 failed=0
 expect() {  # WHAT STATUS PATTERN COMMAND...: COMMAND ends with STATUS and prints PATTERN
   local what=$1 status=$2 pattern=$3

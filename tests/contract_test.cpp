@@ -6,17 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forked_child.h"
 #include "loaded_plugin.h"
 #include "pinned_palette_path.h"
 #include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -116,30 +111,18 @@ TEST_P(every_plugin, loads_and_unloads_successfully) {
     EXPECT_TRUE(library.unload());
 }
 
-#ifndef _WIN32
 TEST_P(every_plugin, loading_and_unloading_without_a_call_writes_nothing) {
-    char path[] = "/tmp/plugin-load-XXXXXX";
-    const int captured = mkstemp(path);
-    ASSERT_GE(captured, 0);
-    unlink(path);
-    std::fflush(nullptr);  // so the child cannot pass on output the test had pending
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(captured, STDOUT_FILENO);
-        dup2(captured, STDERR_FILENO);
-        plugin_library library(plugin_under_test(GetParam().name));
-        _exit(library.loaded() && library.unload() ? 0 : 1);
+    const std::string path = plugin_under_test(GetParam().name);
+    const auto run = run_forked([&path] {
+        plugin_library library(path);
+        return library.loaded() && library.unload();
+    });
+    if (!run) {
+        GTEST_SKIP() << "this platform cannot copy a process to capture what it prints";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    char printed[256] = {};
-    const ssize_t length = pread(captured, printed, sizeof printed - 1, 0);
-    EXPECT_EQ(length, 0) << "loading or unloading printed: " << printed;
-    close(captured);
+    EXPECT_TRUE(run->succeeded);
+    EXPECT_EQ(run->printed, "") << "loading or unloading printed something";
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(plugins, every_plugin, testing::ValuesIn(known_plugins),
                          [](const auto &info) { return std::string(info.param.name); });

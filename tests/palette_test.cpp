@@ -65,16 +65,14 @@ TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_it
     guarded_bytes guarded(source.size());
     std::memcpy(guarded.data(), source.data(), source.size());
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write(guarded.data(), 256, out.stream()), 0);
     EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256));
-#ifdef HAVE_WRITE_PROBE
-    ASSERT_EQ(probe.writes().size(), 1u);
-    EXPECT_EQ(probe.writes()[0].element_size, 1u);
-    EXPECT_EQ(probe.writes()[0].count, 768u);
-#endif
+    if (write_probe::available()) {
+        ASSERT_EQ(probe.writes().size(), 1u);
+        EXPECT_EQ(probe.writes()[0].element_size, 1u);
+        EXPECT_EQ(probe.writes()[0].count, 768u);
+    }
 }
 
 // Every count meets the several-entries-a-step path and the entry-by-entry rest at another
@@ -96,15 +94,13 @@ TEST_P(palette_plugin, zero_entries_read_nothing_and_issue_one_empty_write) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write(nothing.data(), 0, out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-#ifdef HAVE_WRITE_PROBE
-    ASSERT_EQ(probe.writes().size(), 1u);
-    EXPECT_EQ(probe.writes()[0].count, 0u);
-#endif
+    if (write_probe::available()) {
+        ASSERT_EQ(probe.writes().size(), 1u);
+        EXPECT_EQ(probe.writes()[0].count, 0u);
+    }
 }
 
 TEST_P(palette_plugin, successive_writes_follow_each_other_and_leave_nothing_behind) {
@@ -146,9 +142,11 @@ TEST_P(palette_plugin, a_stream_that_takes_nothing_is_a_short_write) {
     EXPECT_EQ(write(source.data(), 0, full.stream()), 0) << "an empty write asks for nothing";
 }
 
-#ifdef TEST_STREAMS_HAVE_SIZE_LIMIT
 TEST_P(palette_plugin, a_partial_write_is_reported_and_what_got_through_stays) {
     ASSERT_TRUE(plugin.ready());
+    if (!size_limited_stream::available()) {
+        GTEST_SKIP() << "this platform has no file size limit to make a stream fall short";
+    }
     const bytes source = spread_bytes(256 * entry_size);
     const bytes expected = reference_triplets(GetParam(), source.data(), 256);
     bytes got;
@@ -159,7 +157,6 @@ TEST_P(palette_plugin, a_partial_write_is_reported_and_what_got_through_stays) {
     }
     EXPECT_EQ(got, bytes(expected.begin(), expected.begin() + 100));
 }
-#endif
 
 TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_report_the_shortfall) {
     ASSERT_TRUE(plugin.ready());
@@ -168,15 +165,13 @@ TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_repo
     std::memcpy(guarded.data(), source.data(), source.size());
     for (const std::int32_t count : {257, 1000, INT_MAX}) {
         captured_stream out;
-#ifdef HAVE_WRITE_PROBE
         write_probe probe(out.stream());
-#endif
         EXPECT_EQ(write(guarded.data(), count, out.stream()), 1) << count;
         EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256)) << count;
-#ifdef HAVE_WRITE_PROBE
-        ASSERT_EQ(probe.writes().size(), 1u);
-        EXPECT_EQ(probe.writes()[0].count, 768u);
-#endif
+        if (write_probe::available()) {
+            ASSERT_EQ(probe.writes().size(), 1u);
+            EXPECT_EQ(probe.writes()[0].count, 768u);
+        }
     }
 }
 
@@ -185,29 +180,25 @@ TEST_P(palette_plugin, negative_counts_read_nothing_write_nothing_and_fail) {
     guarded_bytes nothing(0);
     for (const std::int32_t count : {-1, -256, INT_MIN}) {
         captured_stream out;
-#ifdef HAVE_WRITE_PROBE
         write_probe probe(out.stream());
-#endif
         EXPECT_EQ(write(nothing.data(), count, out.stream()), 1) << count;
         EXPECT_TRUE(out.contents().empty());
-#ifdef HAVE_WRITE_PROBE
-        ASSERT_EQ(probe.writes().size(), 1u);
-        EXPECT_EQ(probe.writes()[0].count, 0u);
-#endif
+        if (write_probe::available()) {
+            ASSERT_EQ(probe.writes().size(), 1u);
+            EXPECT_EQ(probe.writes()[0].count, 0u);
+        }
     }
 }
 
 TEST_P(palette_plugin, a_missing_stream_takes_nothing) {
     ASSERT_TRUE(plugin.ready());
     const bytes source = spread_bytes(5 * entry_size);
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(nullptr);
-#endif
     EXPECT_EQ(write(source.data(), 5, nullptr), 1);
     EXPECT_EQ(write(source.data(), 0, nullptr), 0);
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_TRUE(probe.writes().empty());
-#endif
+    if (write_probe::available()) {
+        EXPECT_TRUE(probe.writes().empty());
+    }
 }
 
 TEST_P(palette_plugin, missing_source_entries_write_nothing_and_fail) {

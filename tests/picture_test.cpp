@@ -122,19 +122,17 @@ TEST_F(picture_plugin, writes_each_line_once_without_its_gap_and_never_reads_a_g
         }
     }
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write(shape, source.data(), out.stream(), 9999), 0);
     EXPECT_EQ(out.contents(), expected);
-#ifdef HAVE_WRITE_PROBE
-    ASSERT_EQ(probe.writes().size(), 6u);
-    for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_EQ(probe.writes()[k].source, source.data() + 6 * k) << "line " << k;
-        EXPECT_EQ(probe.writes()[k].element_size, 1u);
-        EXPECT_EQ(probe.writes()[k].count, 4u);
+    if (write_probe::available()) {
+        ASSERT_EQ(probe.writes().size(), 6u);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(probe.writes()[k].source, source.data() + 6 * k) << "line " << k;
+            EXPECT_EQ(probe.writes()[k].element_size, 1u);
+            EXPECT_EQ(probe.writes()[k].count, 4u);
+        }
     }
-#endif
 }
 
 TEST_F(picture_plugin, without_gaps_the_output_is_the_source_written_line_by_line) {
@@ -144,32 +142,28 @@ TEST_F(picture_plugin, without_gaps_the_output_is_the_source_written_line_by_lin
     guarded_bytes source(picture.size());
     std::memcpy(source.data(), picture.data(), picture.size());
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write(shape, source.data(), out.stream()), 0);
     EXPECT_EQ(out.contents(), picture);
     EXPECT_EQ(size_of(shape), static_cast<std::int32_t>(picture.size()));
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_EQ(probe.writes().size(), 40u);
-#endif
+    if (write_probe::available()) {
+        EXPECT_EQ(probe.writes().size(), 40u);
+    }
 }
 
 TEST_F(picture_plugin, empty_lines_issue_empty_writes_and_read_nothing) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write({0, 5, 3, 2}, nothing.data(), out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-#ifdef HAVE_WRITE_PROBE
-    ASSERT_EQ(probe.writes().size(), 6u);
-    for (const block_write &line : probe.writes()) {
-        EXPECT_EQ(line.count, 0u);
+    if (write_probe::available()) {
+        ASSERT_EQ(probe.writes().size(), 6u);
+        for (const block_write &line : probe.writes()) {
+            EXPECT_EQ(line.count, 0u);
+        }
     }
-#endif
 }
 
 TEST_F(picture_plugin, no_rows_or_no_planes_write_nothing) {
@@ -178,14 +172,12 @@ TEST_F(picture_plugin, no_rows_or_no_planes_write_nothing) {
     const geometry shapes[] = {{4, 2, 0, 3}, {4, 2, 3, 0}, {4, 2, -1, 3}, {4, 2, 3, -1}, {4, 2, INT_MIN, INT_MIN}};
     for (const geometry &shape : shapes) {
         captured_stream out;
-#ifdef HAVE_WRITE_PROBE
         write_probe probe(out.stream());
-#endif
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 0) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-#ifdef HAVE_WRITE_PROBE
-        EXPECT_TRUE(probe.writes().empty()) << shape;
-#endif
+        if (write_probe::available()) {
+            EXPECT_TRUE(probe.writes().empty()) << shape;
+        }
     }
 }
 
@@ -193,18 +185,18 @@ TEST_F(picture_plugin, a_stream_that_takes_nothing_fails_on_the_first_line) {
     ASSERT_TRUE(plugin.ready());
     const bytes picture = spread_bytes(60);
     failing_stream full;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(full.stream());
-#endif
     EXPECT_EQ(write({4, 2, 2, 5}, picture.data(), full.stream()), 1);
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_EQ(probe.writes().size(), 1u);
-#endif
+    if (write_probe::available()) {
+        EXPECT_EQ(probe.writes().size(), 1u);
+    }
 }
 
-#ifdef TEST_STREAMS_HAVE_SIZE_LIMIT
 TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_no_fourth) {
     ASSERT_TRUE(plugin.ready());
+    if (!size_limited_stream::available()) {
+        GTEST_SKIP() << "this platform has no file size limit to make a stream fall short";
+    }
     const bytes picture = spread_bytes(30);
     bytes got;
     {
@@ -219,7 +211,6 @@ TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_
                             picture[6], picture[7], picture[8], picture[9]};
     EXPECT_EQ(got, expected);
 }
-#endif
 
 TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_without_a_write) {
     ASSERT_TRUE(plugin.ready());
@@ -229,14 +220,12 @@ TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_with
                                {INT_MAX, INT_MAX, 1, 1}, {1, 0, INT_MAX, 2}};
     for (const geometry &shape : shapes) {
         captured_stream out;
-#ifdef HAVE_WRITE_PROBE
         write_probe probe(out.stream());
-#endif
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 1) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-#ifdef HAVE_WRITE_PROBE
-        EXPECT_TRUE(probe.writes().empty()) << shape;
-#endif
+        if (write_probe::available()) {
+            EXPECT_TRUE(probe.writes().empty()) << shape;
+        }
     }
 }
 
@@ -251,27 +240,23 @@ TEST_F(picture_plugin, a_span_of_exactly_the_largest_size_is_still_written) {
 TEST_F(picture_plugin, a_missing_stream_takes_nothing) {
     ASSERT_TRUE(plugin.ready());
     const bytes picture = spread_bytes(24);
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(nullptr);
-#endif
     EXPECT_EQ(write({4, 2, 2, 2}, picture.data(), nullptr), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, picture.data(), nullptr), 0) << "lines of no bytes come through whole";
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_TRUE(probe.writes().empty());
-#endif
+    if (write_probe::available()) {
+        EXPECT_TRUE(probe.writes().empty());
+    }
 }
 
 TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_is_read) {
     ASSERT_TRUE(plugin.ready());
     captured_stream out;
-#ifdef HAVE_WRITE_PROBE
     write_probe probe(out.stream());
-#endif
     EXPECT_EQ(write({4, 2, 2, 2}, nullptr, out.stream()), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, nullptr, out.stream()), 0) << "lines of no bytes come through whole";
-#ifdef HAVE_WRITE_PROBE
-    EXPECT_TRUE(probe.writes().empty());
-#endif
+    if (write_probe::available()) {
+        EXPECT_TRUE(probe.writes().empty());
+    }
     EXPECT_TRUE(out.contents().empty());
 }
 

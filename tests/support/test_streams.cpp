@@ -5,13 +5,6 @@
 
 #include "streams.h"
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
-namespace {
-
 FILE *temporary_file() {
     std::string failure;
     FILE *file = open_temporary_stream(failure);
@@ -22,7 +15,7 @@ FILE *temporary_file() {
     return file;
 }
 
-std::vector<unsigned char> read_all(FILE *stream) {
+std::vector<unsigned char> stream_contents(FILE *stream) {
     std::fflush(stream);
     const long end = std::ftell(stream);
     std::vector<unsigned char> bytes(end > 0 ? static_cast<std::size_t>(end) : 0);
@@ -33,13 +26,11 @@ std::vector<unsigned char> read_all(FILE *stream) {
     return bytes;
 }
 
-}  // namespace
-
 captured_stream::captured_stream() : stream_(temporary_file()) {}
 
 captured_stream::~captured_stream() { std::fclose(stream_); }
 
-std::vector<unsigned char> captured_stream::contents() const { return read_all(stream_); }
+std::vector<unsigned char> captured_stream::contents() const { return stream_contents(stream_); }
 
 failing_stream::failing_stream() {
     std::string failure;
@@ -52,25 +43,3 @@ failing_stream::failing_stream() {
 
 failing_stream::~failing_stream() { std::fclose(stream_); }
 
-#ifndef _WIN32
-size_limited_stream::size_limited_stream(std::size_t limit) : stream_(temporary_file()) {
-    std::setvbuf(stream_, nullptr, _IONBF, 0);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit bounds{};
-    getrlimit(RLIMIT_FSIZE, &bounds);
-    previous_soft_limit_ = bounds.rlim_cur;
-    bounds.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &bounds);
-}
-
-size_limited_stream::~size_limited_stream() {
-    rlimit bounds{};
-    getrlimit(RLIMIT_FSIZE, &bounds);
-    bounds.rlim_cur = static_cast<rlim_t>(previous_soft_limit_);
-    setrlimit(RLIMIT_FSIZE, &bounds);
-    std::signal(SIGXFSZ, previous_handler_);
-    std::fclose(stream_);
-}
-
-std::vector<unsigned char> size_limited_stream::contents() const { return read_all(stream_); }
-#endif

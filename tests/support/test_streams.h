@@ -35,13 +35,13 @@ private:
     FILE *stream_;
 };
 
-#ifndef _WIN32
-#define TEST_STREAMS_HAVE_SIZE_LIMIT 1
 // An unbuffered file that takes `limit` bytes and then no more: a write that crosses the limit
 // gets only the bytes below it through, and reports how many. The limit is the process's file
-// size limit, so no other regular file may be written while one of these exists.
+// size limit, so no other regular file may be written while one of these exists. Where the
+// platform has no such limit it is not available, and the tests that need it are skipped.
 class size_limited_stream {
 public:
+    static bool available();
     explicit size_limited_stream(std::size_t limit);
     ~size_limited_stream();
     size_limited_stream(const size_limited_stream &) = delete;
@@ -55,6 +55,10 @@ private:
     unsigned long long previous_soft_limit_;
     void (*previous_handler_)(int);
 };
-#endif
+
+// A temporary file stream of its own (the test ends where none can be opened), and what has been
+// written to one so far.
+FILE *temporary_file();
+std::vector<unsigned char> stream_contents(FILE *stream);
 
 #endif

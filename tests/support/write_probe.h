@@ -1,11 +1,9 @@
-// Records every block write that reaches one watched stream, by standing in for the C
-// library's fwrite in the test executable (the plug-ins bind to it when they are loaded).
-// Only where the platform resolves a loaded library's symbols through the executable.
+// Records every block write that reaches one watched stream. On Linux the test executable stands
+// in for the C library's fwrite (the plug-ins bind to it when they are loaded); where the
+// platform does not resolve a loaded library's symbols through the executable, the probe is not
+// available and records nothing, and the tests check the writes where it is.
 #ifndef WRITE_PROBE_H
 #define WRITE_PROBE_H
-
-#ifndef _WIN32
-#define HAVE_WRITE_PROBE 1
 
 #include <cstddef>
 #include <cstdio>
@@ -25,6 +23,8 @@ public:
     write_probe(const write_probe &) = delete;
     write_probe &operator=(const write_probe &) = delete;
 
+    // Whether this platform lets the probe see the plug-ins' writes.
+    static bool available();
     const std::vector<block_write> &writes() const { return writes_; }
     // Called by the stand-in fwrite.
     static void record(FILE *stream, const block_write &write);
@@ -34,5 +34,4 @@ private:
     std::vector<block_write> writes_;
 };
 
-#endif
 #endif

@@ -20,6 +20,8 @@ fwrite_function library_fwrite() {
 
 }  // namespace
 
+bool write_probe::available() { return true; }
+
 write_probe::write_probe(FILE *watched) : watched_(watched) { active_probe = this; }
 
 write_probe::~write_probe() { active_probe = nullptr; }

@@ -1,0 +1,4 @@
+// Windows cannot copy a process.
+#include "forked_child.h"
+
+std::optional<forked_run> run_forked(const std::function<bool()> &) { return std::nullopt; }
