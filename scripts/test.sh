@@ -24,6 +24,11 @@ if [ "$have_kib" -lt $((need_gib * 1024 * 1024)) ]; then
   exit 1
 fi
 
+# Every suite's temporary files go to a folder of this run's own, which must be empty at the end.
+export TMPDIR=$PWD/build/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
 }
@@ -107,6 +112,11 @@ if [ -x build/native/bin/plugin_tests ]; then
     [ -f "build/$preset/bin/plughost.exe" ] && start "$preset-plughost" windows_plughost_suite "build/$preset"
   done
   drain
+fi
+left=$(ls -A "$TMPDIR")
+if [ -n "$left" ]; then
+  failed=$((failed + 1))
+  echo "FAIL the suites left $(wc -l <<<"$left") entries in the temporary folder $TMPDIR: $(head -n 5 <<<"$left" | tr '\n' ' ')"
 fi
 echo "suites: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,8 +96,10 @@ protected:
     fs::path work;
 
     void SetUp() override {
-        work = fs::temp_directory_path() / ("plughost-test-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name has a slash: one folder, not a folder in a folder left behind.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        work = fs::temp_directory_path() / ("plughost-test-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(work);
         fs::create_directories(work);
     }
