@@ -113,7 +113,8 @@ if [ -x build/native/bin/plugin_tests ]; then
   done
   drain
 fi
-left=$(ls -A "$TMPDIR")
+# Wine keeps its servers' sockets in folders wine-XXXXXX there, which outlive the servers.
+left=$(ls -A "$TMPDIR" | grep -v '^wine-' || true)
 if [ -n "$left" ]; then
   failed=$((failed + 1))
   echo "FAIL the suites left $(wc -l <<<"$left") entries in the temporary folder $TMPDIR: $(head -n 5 <<<"$left" | tr '\n' ' ')"

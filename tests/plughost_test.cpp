@@ -301,4 +301,23 @@ TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_i
     EXPECT_TRUE(result.out.ends_with(" passed, 1 failed\n")) << result;
 }
 
+// The README shows each command's synopsis as its --help gives it: the usage line and the lines
+// that go on from it.
+TEST_F(plughost_test, the_readme_shows_each_commands_synopsis_as_its_help_gives_it) {
+    const std::string readme = read_text(README_PATH);
+    for (const char *command : {"list", "palette", "picture", "render", "validate"}) {
+        const run_result help = run({command, "--help"});
+        ASSERT_EQ(help.status, 0) << command;
+        std::string synopsis;
+        for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = help.out.substr(start, end + 1 - start);
+            if (start != 0 && line[0] != ' ') {
+                break;
+            }
+            synopsis += line;
+        }
+        EXPECT_NE(readme.find("```text\n" + synopsis + "```\n"), std::string::npos) << "README lacks:\n" << synopsis;
+    }
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
 // channel. False where there is no such channel.
 bool send_to_parent(const std::string &bytes);
 
-// "5", "2.5": a time limit as messages show it.
+// A time limit in seconds as messages show it, without trailing zeros: "5".
 std::string seconds_text(double seconds);
 
 #endif

@@ -39,7 +39,7 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
         const std::filesystem::path above = folder.empty()                 ? std::filesystem::path("..")
                                             : folder.parent_path().empty() ? std::filesystem::path(".")
                                                                            : folder.parent_path();
-        program = utf8_name(above / "bin" / "plughost.exe");
+        program = utf8_name(above) + "/bin/plughost.exe";
         if (!std::filesystem::exists(utf8_path(program))) {
             fail("validate --wine: no plughost.exe beside " + dll + " (looked for " + program +
                  "); name one with --windows-plughost");
