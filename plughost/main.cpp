@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/failure.h"
 #include "commands/commands.h"
 #include "system/console.h"
 #include "validation/child_protocol.h"
-#include "cli/failure.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "forked_child.h"
+#include "known_plugins.h"
 #include "loaded_plugin.h"
 #include "pinned_palette_path.h"
-#include "known_plugins.h"
 #include "record_image.h"
 #include "test_streams.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "analyses/byte_picks.h"
+#include "analyses/nibble_tables.h"
 #include "decode_paths.h"
 #include "format.h"
 #include "guarded_bytes.h"
-#include "analyses/nibble_tables.h"
 #include "pinned_palette_path.h"
 
 // The build names the way the shuffling paths are expected to take, so that the program tests it.

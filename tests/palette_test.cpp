@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "guarded_bytes.h"
-#include "loaded_plugin.h"
 #include "known_plugins.h"
-#include "spread_bytes.h"
+#include "loaded_plugin.h"
 #include "record_image.h"
+#include "spread_bytes.h"
 #include "test_streams.h"
 #include "write_probe.h"
 

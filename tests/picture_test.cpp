@@ -7,8 +7,8 @@
 
 #include "guarded_bytes.h"
 #include "loaded_plugin.h"
-#include "spread_bytes.h"
 #include "record_image.h"
+#include "spread_bytes.h"
 #include "test_streams.h"
 #include "write_probe.h"
 

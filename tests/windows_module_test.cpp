@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pe_builder.h"
 #include "modules/windows_module_checks.h"
+#include "pe_builder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Any processor: four entries a step, their triplets stored as three whole words (or, where the
 // entries are triplets already, copied as three words).
+#include "analyses/traced_lane.h"
 #include "decode_paths.h"
 #include "format.h"
-#include "analyses/traced_lane.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "commands/commands.h"
 #include "cli/failure.h"
-#include "system/files.h"
-#include "plugins/plugin_jobs.h"
+#include "commands/commands.h"
 #include "pictures/png_output.h"
+#include "plugins/plugin_jobs.h"
+#include "system/output_file.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "cli/arguments.h"
 #include "cli/geometry_options.h"
 #include "commands/commands.h"
-#include "system/files.h"
 #include "plugins/plugin_jobs.h"
+#include "system/output_file.h"
 
 int run_picture(const std::vector<std::string> &words) {
     const arguments args("picture", words,

@@ -1,13 +1,14 @@
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/failure.h"
 #include "cli/geometry_options.h"
 #include "commands/commands.h"
-#include "cli/failure.h"
-#include "system/files.h"
 #include "pictures/input_formats.h"
-#include "plugins/plugin_jobs.h"
 #include "pictures/png_output.h"
+#include "plugins/plugin_jobs.h"
+#include "system/input_file.h"
+#include "system/output_file.h"
 
 namespace {
 

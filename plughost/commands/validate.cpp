@@ -9,7 +9,7 @@
 #include "commands/commands.h"
 #include "modules/windows_module_checks.h"
 #include "plugins/plugin_catalog.h"
-#include "system/files.h"
+#include "system/input_file.h"
 #include "system/open_file.h"
 #include "validation/child_protocol.h"
 #include "validation/contract_checks.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "system/files.h"
+#include "system/output_file.h"
 
 // Bytes of a picture: one byte a pixel (a palette index) or four (red, green, blue, alpha).
 struct png_picture {

@@ -1,8 +1,8 @@
 #include "plugins/plugin_jobs.h"
 
 #include "cli/failure.h"
-#include "system/files.h"
 #include "streams.h"
+#include "system/input_file.h"
 
 namespace {
 

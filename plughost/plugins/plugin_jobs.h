@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/plugin_catalog.h"
 #include "plugin_client.h"
+#include "plugins/plugin_catalog.h"
 
 struct source_file {
     std::string name;  // as shown in messages

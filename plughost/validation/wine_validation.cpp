@@ -1,11 +1,11 @@
 #include "validation/wine_validation.h"
 
-#include "system/child_process.h"
 #include "cli/failure.h"
-#include "system/files.h"
-#include "system/open_file.h"
 #include "modules/pe_image.h"
 #include "modules/windows_runtime.h"
+#include "system/child_process.h"
+#include "system/input_file.h"
+#include "system/open_file.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
     std::string program = windows_plughost.value_or("");
     if (program.empty()) {
         const std::filesystem::path folder = utf8_path(dll).parent_path();
-        const std::filesystem::path above = folder.empty()                 ? std::filesystem::path("..")
-                                            : folder.parent_path().empty() ? std::filesystem::path(".")
-                                                                           : folder.parent_path();
-        program = utf8_name(above) + "/bin/plughost.exe";
+        const std::string above = folder.empty()                 ? std::string("..")
+                                  : folder.parent_path().empty() ? std::string(".")
+                                                                 : utf8_name(folder.parent_path());
+        program = above + "/bin/plughost.exe";
         if (!std::filesystem::exists(utf8_path(program))) {
             fail("validate --wine: no plughost.exe beside " + dll + " (looked for " + program +
                  "); name one with --windows-plughost");

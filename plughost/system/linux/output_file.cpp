@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "cli/failure.h"
-#include "system/files.h"
 #include "streams.h"
+#include "system/output_file.h"
 
 namespace {
 

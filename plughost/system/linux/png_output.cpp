@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/failure.h"
+#include "system/input_file.h"
 
 namespace {
 

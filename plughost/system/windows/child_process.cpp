@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "system/child_process.h"
 #include "plugin_library.h"
+#include "system/child_process.h"
 #include "windows_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "system/files.h"
 #include "modules/library_exports.h"
 #include "modules/pe_image.h"
+#include "system/input_file.h"
 
 std::vector<std::string> exported_symbols(const std::string &path, std::string &failure) {
     const std::optional<pe_image> image = read_pe_image(read_input(path), failure);

@@ -12,9 +12,9 @@
 #include <cwctype>
 
 #include "cli/failure.h"
-#include "system/files.h"
 #include "streams.h"
 #include "system/open_file.h"
+#include "system/output_file.h"
 #include "windows_text.h"
 
 namespace {

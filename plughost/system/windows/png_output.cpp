@@ -9,6 +9,7 @@
 
 #include "cli/failure.h"
 #include "pictures/png_output.h"
+#include "system/input_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "system/files.h"
+#include "system/input_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "system/console.h"
 #include "cli/failure.h"
 #include "system/open_file.h"
 
@@ -12,24 +12,6 @@ std::string shown_name(const std::string &path, bool input) {
         return input ? "standard input" : "standard output";
     }
     return path;
-}
-
-void refuse_terminal_for(output_kind kind) {
-    if (kind == output_kind::binary && standard_output_is_terminal()) {
-        fail_usage("standard output is a terminal: name an output file with -o FILE, or redirect it");
-    }
-}
-
-void flush_standard_output() {
-    if (std::fflush(stdout) != 0) {
-        fail("standard output: cannot be written: " + std::string(std::strerror(errno)));
-    }
-}
-
-void output_file::write(const void *bytes, std::size_t count) {
-    if (count > 0 && std::fwrite(bytes, 1, count, stream()) != count) {
-        fail(shown_name(path_, false) + ": cannot be written: " + std::strerror(errno));
-    }
 }
 
 std::vector<unsigned char> read_input(const std::string &path) {

@@ -1,19 +1,13 @@
-// Reading inputs and writing outputs for people: "-" is standard input or output. An output
-// behaves like a shell redirection to the same name, except that a run that fails or is
-// interrupted leaves it as it was and leaves no partial file (README, "Where output goes").
-#ifndef FILES_H
-#define FILES_H
+// Writing outputs for people: "-" is standard output. An output behaves like a shell
+// redirection to the same name, except that a run that fails or is interrupted leaves it as it
+// was and leaves no partial file (README, "Where output goes"). Each platform has its own
+// output_file.cpp.
+#ifndef OUTPUT_FILE_H
+#define OUTPUT_FILE_H
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
-
-// The whole of a file, or of standard input for "-".
-std::vector<unsigned char> read_input(const std::string &path);
-
-// "-" is called "standard input" or "standard output" in messages.
-std::string shown_name(const std::string &path, bool input);
 
 // What text or bytes go to: `binary` outputs refuse a terminal as standard output.
 enum class output_kind { text, binary };
