@@ -20,6 +20,8 @@ public:
 
     bool loaded() const { return handle_ != nullptr; }
     const std::string &failure() const { return failure_; }
+    // The platform's handle of the loaded library (dlopen's, or the module's HMODULE).
+    void *native_handle() const { return handle_; }
     // The exported `process`, or null when the library has none.
     process_function entry() const { return entry_; }
     // Unloads now; true when the platform reported success.

@@ -2,8 +2,8 @@
 # Installs a native and a Windows build as a packager would and uses the installs as people do:
 # the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
 # a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
-# package, and the plug-in passing plughost validate; for Windows the plug-in's DLL passes the
-# checks of its file.
+# package, and the plug-in passing plughost validate; for Windows the plug-in's DLL passes them
+# under Wine, run by the installed plughost.exe.
 #   check_install.sh NATIVE_BUILD WINDOWS_BUILD
 set -euo pipefail
 native=$(realpath "$1") windows=$(realpath "$2")
@@ -45,7 +45,8 @@ check "a Windows plug-in of its own builds with add_process_plugin" cmake -S "$s
   -B "$work/grey8-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
   -DPalettePicturePlugins_DIR="$wprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
 check "  and compiles" cmake --build "$work/grey8-windows"
-check "  and its file passes plughost validate" "$prefix/bin/plughost" validate "$work/grey8-windows/colormap_grey8.dll"
-check "  against a host of its runtime" "$prefix/bin/plughost" validate --host "$windows/bin/runtime_smoke.exe" \
-  "$work/grey8-windows/colormap_grey8.dll"
+# Its behaviour checks run under Wine, by the installed Windows plughost.exe, in the Windows tree's prefix.
+check "  and passes plughost validate --wine against a host of its runtime" \
+  env WINEPREFIX="$windows/wine-prefix-win32" WINEARCH=win32 "$prefix/bin/plughost" validate --wine \
+  --windows-plughost "$wprefix/bin/plughost.exe" --host "$windows/bin/runtime_smoke.exe" "$work/grey8-windows/colormap_grey8.dll"
 [ $failed = 0 ] && echo "install: passed" || { echo "install: failed"; exit 1; }

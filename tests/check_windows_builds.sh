@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # plughost's static checks of every Windows build in the build folder: each build's DLLs pass
-# on their own, and against the host program of every build (its runtime_smoke.exe) they pass
-# exactly where the host has the same bitness and C runtime.
+# their file checks on their own, and against the host program of every build (its
+# runtime_smoke.exe) they pass exactly where the host has the same bitness and C runtime.
 #   check_windows_builds.sh PLUGHOST BUILD_FOLDER
 set -u
 plughost=$1 builds=$2
@@ -17,8 +17,12 @@ identity() {  # the bitness and runtime of a build tree
 passed=0 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# The Linux plughost runs a DLL's file checks; its behaviour checks it leaves to Windows, which
+# is one FAIL line a DLL and the status 1.
+only_the_behaviour_checks_left() { ! grep '^FAIL' "$log" | grep -qv ': can be loaded by this plughost: '; }
 for plugins in "${trees[@]}"; do
-  if "$plughost" validate --only-failed "$plugins"/plugins/*.dll >"$log" 2>&1; then
+  "$plughost" validate --only-failed "$plugins"/plugins/*.dll >"$log" 2>&1
+  if [ $? = 1 ] && only_the_behaviour_checks_left; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1)); echo "FAIL $plugins on its own:"; cat "$log"
@@ -26,12 +30,12 @@ for plugins in "${trees[@]}"; do
   for host in "${trees[@]}"; do
     "$plughost" validate --only-failed --host "$host/bin/runtime_smoke.exe" "$plugins"/plugins/*.dll >"$log" 2>&1
     status=$?
-    expected=1
-    [ "$(identity "$plugins")" = "$(identity "$host")" ] && expected=0
-    if [ $status = $expected ] && { [ $expected = 0 ] || grep -q 'shares the C runtime' "$log"; }; then
+    same=0
+    [ "$(identity "$plugins")" = "$(identity "$host")" ] && same=1
+    if [ $status = 1 ] && { { [ $same = 1 ] && only_the_behaviour_checks_left; } || { [ $same = 0 ] && grep -q 'shares the C runtime' "$log"; }; }; then
       passed=$((passed + 1))
     else
-      failed=$((failed + 1)); echo "FAIL $plugins with the host of $host: status $status, not $expected"; cat "$log"
+      failed=$((failed + 1)); echo "FAIL $plugins with the host of $host: status $status"; cat "$log"
     fi
   done
 done

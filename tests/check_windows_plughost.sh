@@ -50,6 +50,18 @@ expect "fails a plug-in that prints, from its JSON report" 1 \
   "$plughost" validate --wine "$tree/broken-plugins/colormap_noisy.dll"
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll
+if [ "$arch" = win32 ]; then
+  expect "makes a Wine prefix of its own where none is set" 0 "PASS colormap_word9: CMD_WRITE_PALETTE" \
+    env -u WINEPREFIX -u WINEARCH -u WINEDEBUG XDG_CACHE_HOME="$tree/wine-cache" \
+    "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
+  if [ -f "$tree/wine-cache/palette-picture-plugins/wine-win32/system.reg" ] &&
+      ! grep -Ev '^(PASS|FAIL|note) [^ ]+: |^validate: ' "$tree/wine-validate.log"; then
+    echo "ok validate --wine: keeps the prefix in the cache folder and Wine's messages out of its report"
+  else
+    echo "FAIL validate --wine: no prefix in $tree/wine-cache, or lines of Wine's own in its report (above)"
+    failed=1
+  fi
+fi
 expect "says in one line that wine is missing" 1 "plughost: validate --wine: no wine on this machine" \
   env PATH=/nonexistent "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
 [ $failed = 0 ]

@@ -222,7 +222,8 @@ TEST_F(plughost_run, validate_reports_as_json_for_machines) {
                                        "\", \"name\": \"image_short\", \"checks\": [\n"))
         << result.out;
     EXPECT_NE(result.out.find("{\"name\": \"loads and unloads\", \"result\": \"pass\", \"reason\": \"\"}"), std::string::npos);
-    EXPECT_NE(result.out.find("{\"name\": \"CMD_WRITE_PICTURE writes the lines without their gaps\", \"result\": \"fail\", "
+    EXPECT_NE(result.out.find("{\"name\": \"CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line\", "
+                              "\"result\": \"fail\", "
                               "\"reason\": \"the 6 lines of 4 bytes came out as 12 bytes, differing from byte 12: expected "),
               std::string::npos)
         << result.out;

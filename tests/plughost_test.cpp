@@ -291,7 +291,7 @@ TEST_F(plughost_test, list_shows_a_plugin_that_prints_as_it_answers_and_notes_th
 TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_it_printed) {
     const run_result result = run({"validate", library(broken, "colormap_noisy")});
     EXPECT_EQ(result.status, 1) << result;
-    EXPECT_NE(result.out.find("PASS colormap_noisy: CMD_WRITE_PALETTE writes 3 bytes an entry\n"), std::string::npos)
+    EXPECT_NE(result.out.find("PASS colormap_noisy: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write\n"), std::string::npos)
         << result;
     EXPECT_NE(result.out.find("FAIL colormap_noisy: prints nothing on its standard output or error in any command: "
                               "it printed "),
@@ -319,5 +319,77 @@ TEST_F(plughost_test, the_readme_shows_each_commands_synopsis_as_its_help_gives_
         EXPECT_NE(readme.find("```text\n" + synopsis + "```\n"), std::string::npos) << "README lacks:\n" << synopsis;
     }
 }
+
+// The head of a module of `format` (an ELF or a PE file) for another target than any plughost's
+// own, as much of it as tells its kind.
+bytes module_head(bool elf, unsigned bits, std::uint16_t machine) {
+    bytes head(0x80, 0);
+    if (elf) {
+        head[0] = 0x7F, head[1] = 'E', head[2] = 'L', head[3] = 'F';
+        head[4] = bits == 32 ? 1 : 2, head[5] = 1, head[6] = 1;
+        head[16] = 3;  // a shared object
+        head[18] = static_cast<unsigned char>(machine), head[19] = static_cast<unsigned char>(machine >> 8);
+    } else {
+        head[0] = 'M', head[1] = 'Z', head[0x3C] = 0x40;
+        head[0x40] = 'P', head[0x41] = 'E';
+        head[0x44] = static_cast<unsigned char>(machine), head[0x45] = static_cast<unsigned char>(machine >> 8);
+        head[0x56] = 0x02, head[0x57] = 0x21;  // an executable DLL
+        head[0x58] = 0x0B, head[0x59] = bits == 32 ? 0x01 : 0x02;
+    }
+    return head;
+}
+
+struct validate_refusal {
+    const char *what;
+    std::string library;  // in the broken folder, or @FILE made by the test
+    std::string line;     // the start of the FAIL line
+    std::string summary;  // a part of the summary line
+};
+
+class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
+
+// What validate must fail: files that are no plug-in this plughost can load, and plug-ins that
+// write other than in one block write a palette or one a line.
+TEST_P(validate_refusals, fail_with_one_line_saying_why) {
+    write_bytes(path("fake.so"), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y', '\n'});
+    write_bytes(path("fake.dll"), {});
+    write_bytes(path("linux32.so"), module_head(true, 32, 3));
+    write_bytes(path("arm64.dll"), module_head(false, 64, 0xAA64));
+    const std::string &library = GetParam().library;
+    const run_result result =
+        run({"validate", "--only-failed", library.starts_with("@") ? path(library.substr(1)) : broken + "/" + library + target().suffix});
+    EXPECT_EQ(result.status, 1) << result;
+    const std::string line = "FAIL " + GetParam().line;
+    EXPECT_TRUE(result.out.starts_with(line) || result.out.find("\n" + line) != std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(GetParam().summary), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, validate_refusals,
+    testing::Values(
+        validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
+                         ", 5 not run (no shared library)\n"},
+        validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file", ", 5 not run (no shared library)\n"},
+        validate_refusal{"other_width", "@linux32.so",
+                         "linux32: can be loaded by this plughost: it is a 32-bit ELF shared library for i386; the 32-bit "
+                         "plughost of Linux for i386 checks it",
+                         " not run (a library of another target needs its own plughost)\n"},
+        validate_refusal{"other_machine", "@arm64.dll",
+                         "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ", " 5 not run (a "},
+        validate_refusal{"write_per_entry", "colormap_per_entry",
+                         "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
+                         "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "
+                         "block write of 768 x 1 byte",
+                         " 1 failed\n"},
+        validate_refusal{"element_size_of_a_triplet", "colormap_element_size",
+                         "colormap_element_size: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of "
+                         "256 entries came in 1 block write (256 x 3 bytes), not one block write of 768 x 1 byte",
+                         " 1 failed\n"},
+        validate_refusal{"lines_in_two_writes", "image_split_lines",
+                         "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
+                         "the 6 lines of 4 bytes came in 12 block writes (1 x 1 byte, 3 x 1 byte, 1 x 1 byte, 3 x 1 byte, "
+                         "...), not one block write of 4 bytes a line",
+                         " 1 failed\n"}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -3,12 +3,16 @@
 // check and the validator goes on.
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "cli/arguments.h"
 #include "cli/failure.h"
 #include "commands/commands.h"
+#include "modules/module_kind.h"
 #include "modules/windows_module_checks.h"
+#include "modules/windows_runtime.h"
 #include "plugins/plugin_catalog.h"
+#include "plugin_library.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
 #include "validation/child_protocol.h"
@@ -26,11 +30,13 @@ std::string as_path(const std::string &word) {
 std::string help_text() {
     std::string text =
         "usage: plughost validate [--only-failed] [--timeout SECONDS] [--format text|json] [--host PROGRAM.exe]\n"
-        "                         [--wine [--windows-plughost PLUGHOST.exe]] LIBRARY...\n"
+        "                         [--wine [--windows-plughost PLUGHOST.exe] [--verbose]] LIBRARY...\n"
         "Checks each plug-in library (a path; a bare name is a file in this folder) against the\n"
         "contract, every check in a process of its own that may take SECONDS (default 5) before it\n"
-        "fails as hung. Prints a PASS or FAIL line as each check finishes, then a summary; the\n"
-        "status is 0 only if every check passed. --format json prints one object per library\n"
+        "fails as hung. Prints a PASS or FAIL line as each check finishes, then a summary that also\n"
+        "counts the checks that could not run here, and why; the status is 0 only if every check\n"
+        "ran and passed. A file that is no shared library fails; so does one of another width or\n"
+        "platform, naming the plughost that checks it. --format json prints one object per library\n"
         "instead. The checks, those of the library's kind among them:\n";
     for (const contract_check &check : contract_checks()) {
         text += "  " + std::string(check.title) + "\n";
@@ -40,9 +46,12 @@ std::string help_text() {
         "A Windows DLL is read from its file first: a 32- or 64-bit DLL, process alone exported at\n"
         "ordinal 1, fwrite from one C runtime (named in the output) and nothing from a second one\n"
         "or from the compiler's runtime DLLs; with --host, the same C runtime as that program.\n"
-        "Its behaviour checks need Windows: with --wine, the Windows plughost.exe of the DLL's\n"
-        "bitness and runtime (in the bin folder beside the DLL's folder, or PLUGHOST.exe) runs them\n"
-        "under wine, and its lines are reported here.\n";
+        "On Windows a DLL of another C runtime than plughost.exe's own fails at once: its checks\n"
+        "need the plughost.exe of that runtime. Elsewhere a DLL's behaviour checks need --wine: the\n"
+        "Windows plughost.exe of the DLL's bitness and runtime (in the bin folder beside the DLL's\n"
+        "folder, or PLUGHOST.exe) runs them under wine, in $WINEPREFIX or else a Wine prefix of its\n"
+        "own in the user's cache folder, and its findings are reported here; Wine's own messages\n"
+        "only with --verbose.\n";
     return text;
 }
 
@@ -50,7 +59,7 @@ std::string help_text() {
 
 int run_validate(const std::vector<std::string> &words) {
     const arguments args("validate", words, {"--host", "--timeout", "--format", "--windows-plughost"},
-                         {"--only-failed", "--wine"});
+                         {"--only-failed", "--wine", "--verbose"});
     if (args.help()) {
         std::cout << help_text();
         return 0;
@@ -79,8 +88,19 @@ int run_validate(const std::vector<std::string> &words) {
     if (const auto host_path = args.value("--host")) {
         wine_options.insert(wine_options.end(), {"--host", *host_path});
     }
+    // What this plughost is decides what it can run: libraries of its own target, and on Windows
+    // of its own C runtime, whose streams it hands over.
+    const module_kind self = module_kind_of(read_head(executable_path(), module_kind_head));
+    std::optional<host_program> self_as_host;
+    if (self.is == module_kind::format::pe) {
+        std::string failure;
+        if (auto image = read_pe_image(read_input(executable_path()), failure)) {
+            self_as_host = host_program{"this plughost.exe", std::move(*image)};
+        }
+    }
     int passed = 0;
     int failed = 0;
+    std::map<std::string, int> not_run;  // why, and how many checks
     std::vector<library_report> reports;
     for (const std::string &word : args.positional()) {
         library_report &report = reports.emplace_back();
@@ -101,9 +121,29 @@ int run_validate(const std::vector<std::string> &words) {
             }
         };
         subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
+        // The behaviour checks from `from` on do not run, for the reason `why`.
+        const auto skip = [&](std::size_t from, const std::string &why) {
+            int count = 0;
+            const auto checks = contract_checks();
+            for (std::size_t k = from; k < checks.size(); ++k) {
+                count += applies_to(checks[k], plugin.kind) ? 1 : 0;
+            }
+            if (count > 0) {
+                not_run[why] += count;
+                note(std::to_string(count) + (count == 1 ? " check" : " checks") + " not run: " + why);
+            }
+        };
         const std::vector<unsigned char> file = read_input(report.path);
-        if (under_wine && looks_like_pe(file) && !loads_as_plugin(file)) {
-            const library_report wine = validate_under_wine(report.path, args.value("--windows-plughost"), wine_options, timeout);
+        const module_kind kind = module_kind_of(file);
+        if (!kind.shared_library) {
+            record("is a shared library", "it is " + kind.description());
+            skip(0, "no shared library");
+            continue;
+        }
+        const bool windows_dll = kind.is == module_kind::format::pe;
+        if (under_wine && windows_dll && self.is != module_kind::format::pe) {
+            const library_report wine = validate_under_wine(report.path, args.value("--windows-plughost"), wine_options, timeout,
+                                                             args.flag("--verbose"));
             for (const finding &each : wine.findings) {
                 record(each.title, each.reason);
             }
@@ -112,19 +152,44 @@ int run_validate(const std::vector<std::string> &words) {
             }
             continue;
         }
-        if (looks_like_pe(file)) {
+        bool other_runtime = false;
+        if (windows_dll) {
             for (const module_finding &each : check_windows_module(file, host)) {
                 record(each.title, each.reason);
+            }
+            // A DLL that writes with one C runtime's fwrite writes to streams of that runtime alone.
+            std::string failure;
+            const auto image = read_pe_image(file, failure);
+            const std::vector<std::string> runtimes = image ? c_runtimes_of(*image) : std::vector<std::string>{};
+            const std::vector<std::string> own = self_as_host ? c_runtimes_of(self_as_host->image) : std::vector<std::string>{};
+            if (kind.same_target(self) && runtimes.size() == 1 && own.size() == 1 && runtimes[0] != own[0]) {
+                record("shares the C runtime of this plughost.exe", "it writes with " + runtimes[0] + "'s fwrite, this plughost.exe with " +
+                                                                     own[0] + "'s; the plughost.exe of " + runtimes[0] + " checks it");
+                other_runtime = true;
             }
         } else if (host) {
             record("shares the C runtime of " + host->name, "it is no Windows DLL");
         }
-        if (!loads_as_plugin(file)) {
-            note(looks_like_pe(file) ? "the behaviour checks of a Windows DLL run on Windows or under Wine (--wine)"
-                                     : "it is no library of this platform; its behaviour checks cannot run here");
+        if (!kind.same_target(self)) {
+            std::string who;
+            if (windows_dll && self.is != module_kind::format::pe) {
+                who = "its behaviour checks run on Windows, or here with --wine";
+            } else {
+                who = "the " + std::to_string(kind.bits) + "-bit plughost of " + (windows_dll ? "Windows" : "Linux") +
+                      " for " + kind.machine + " checks it";
+            }
+            record("can be loaded by this plughost", "it is " + kind.description() + "; " + who);
+            skip(0, windows_dll && self.is != module_kind::format::pe ? "a Windows DLL's behaviour checks need Windows or --wine"
+                                                                       : "a library of another target needs its own plughost");
             continue;
         }
-        for (const contract_check &check : contract_checks()) {
+        if (other_runtime) {
+            skip(0, "a DLL of another C runtime needs the plughost.exe of that runtime");
+            continue;
+        }
+        const auto checks = contract_checks();
+        for (std::size_t k = 0; k < checks.size(); ++k) {
+            const contract_check &check = checks[k];
             if (!applies_to(check, plugin.kind)) {
                 continue;
             }
@@ -137,6 +202,7 @@ int run_validate(const std::vector<std::string> &words) {
             record(check.title, reason);
             if (std::string(check.id) == "load") {
                 if (!reason.empty()) {
+                    skip(k + 1, "a library that does not load");
                     break;
                 }
                 if (!plugin.kind) {
@@ -149,10 +215,20 @@ int run_validate(const std::vector<std::string> &words) {
             }
         }
     }
+    int skipped = 0;
+    std::string why_skipped;
+    for (const auto &[why, count] : not_run) {
+        skipped += count;
+        why_skipped += (why_skipped.empty() ? "" : "; ") + why;
+    }
     if (text) {
-        std::cout << "validate: " << passed << " passed, " << failed << " failed\n";
+        std::cout << "validate: " << passed << " passed, " << failed << " failed";
+        if (skipped > 0) {
+            std::cout << ", " << skipped << " not run (" << why_skipped << ")";
+        }
+        std::cout << "\n";
     } else {
         std::cout << json_report(reports);
     }
-    return failed == 0 ? 0 : exit_failure;
+    return failed == 0 && skipped == 0 ? 0 : exit_failure;
 }

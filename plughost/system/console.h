@@ -1,4 +1,5 @@
-// What a program gets from the system it runs on: its command line and its standard streams.
+// What a program gets from the system it runs on: its command line, its standard streams and
+// its environment.
 // Each platform has its own file.
 #ifndef CONSOLE_H
 #define CONSOLE_H
@@ -13,5 +14,14 @@ std::vector<std::string> command_line_words(int argc, char **argv);
 void prepare_standard_streams();
 
 bool standard_output_is_terminal();
+
+// An environment variable, as UTF-8; empty where it is not set.
+std::string environment_variable(const std::string &name);
+// Sets one for this process and the programs it starts.
+void set_environment_variable(const std::string &name, const std::string &value);
+
+// The folder where this user's programs keep what they can make again (XDG_CACHE_HOME or
+// ~/.cache on Linux, the local application data folder on Windows); empty where there is none.
+std::string user_cache_folder();
 
 #endif

@@ -35,3 +35,19 @@ std::vector<unsigned char> read_input(const std::string &path) {
     }
     return bytes;
 }
+
+std::vector<unsigned char> read_head(const std::string &path, std::size_t most) {
+    FILE *stream = open_file(path, "rb");
+    if (stream == nullptr) {
+        fail(path + ": cannot be read: " + std::strerror(errno));
+    }
+    std::vector<unsigned char> bytes(most);
+    bytes.resize(std::fread(bytes.data(), 1, most, stream));
+    const bool failed = std::ferror(stream) != 0;
+    const int reason = errno;
+    std::fclose(stream);
+    if (failed) {
+        fail(path + ": cannot be read: " + std::strerror(reason));
+    }
+    return bytes;
+}

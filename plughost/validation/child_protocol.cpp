@@ -92,12 +92,17 @@ std::string kind_job(const subject &plugin) {
     return {};
 }
 
-std::string check_job(const contract_check &check, const subject &plugin) {
+std::string check_job(const contract_check &check, subject plugin) {
     if (std::string(check.id) == "load") {
         return check.run(plugin, nullptr);
     }
     plugin_library library(plugin.path);
-    return library.entry() != nullptr ? check.run(plugin, library.entry()) : library.failure();
+    if (library.entry() == nullptr) {
+        return library.failure();
+    }
+    write_counter writes(library);
+    plugin.writes = &writes;
+    return check.run(plugin, library.entry());
 }
 
 std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word(*kind) : "none"; }

@@ -30,6 +30,31 @@ std::string expect_error(const process_block &block, std::int32_t expected, cons
            std::to_string(expected);
 }
 
+// Block writes as messages show them: "2 block writes (3 x 1 byte, 1 x 3 bytes)".
+std::string described_writes(const std::vector<counted_write> &writes) {
+    std::string text = std::to_string(writes.size()) + (writes.size() == 1 ? " block write" : " block writes");
+    std::string each;
+    for (std::size_t k = 0; k < writes.size() && k < 4; ++k) {
+        each += (k == 0 ? "" : ", ") + std::to_string(writes[k].count) + " x " + std::to_string(writes[k].element_size) +
+                (writes[k].element_size == 1 ? " byte" : " bytes");
+    }
+    return writes.empty() ? text : text + " (" + each + (writes.size() > 4 ? ", ..." : "") + ")";
+}
+
+// Why the writes a call made to `stream` are not one block write of `bytes` elements of 1 byte;
+// empty where they are, or where the platform does not count them.
+std::string one_block_write(const subject &plugin, FILE *stream, std::size_t bytes, const std::string &what) {
+    if (plugin.writes == nullptr || !plugin.writes->counting()) {
+        return {};
+    }
+    const std::vector<counted_write> writes = plugin.writes->take(stream);
+    if (writes.size() == 1 && writes[0].element_size == 1 && writes[0].count == bytes) {
+        return {};
+    }
+    return what + " came in " + described_writes(writes) + ", not one block write of " + std::to_string(bytes) +
+           " x 1 byte";
+}
+
 std::string check_describe(const subject &plugin, process_function process) {
     guarded_record record;
     record.block().command = CMD_DESCRIBE;
@@ -143,6 +168,21 @@ std::string check_palette_write(const subject &plugin, process_function process)
         if (auto error = expect_error(block, 0, "a palette write"); !error.empty()) {
             return error;
         }
+        if (auto writes = one_block_write(plugin, out.stream(), 768, "a palette of 256 entries"); !writes.empty()) {
+            return writes;
+        }
+    }
+    {
+        guarded_record record;
+        process_block &block = record.block();
+        block.command = CMD_WRITE_PALETTE;
+        block.data = source.data();
+        block.entry_count = 0;
+        block.output = out.stream();
+        process(&block);
+        if (auto writes = one_block_write(plugin, out.stream(), 0, "a palette of 0 entries"); !writes.empty()) {
+            return writes;
+        }
     }
     const std::vector<unsigned char> written = out.take();
     if (written.size() != 3 * count) {
@@ -163,7 +203,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
     return {};
 }
 
-std::string check_picture_write(const subject &, process_function process) {
+std::string check_picture_write(const subject &plugin, process_function process) {
     const std::vector<unsigned char> source = spread_bytes(36);
     memory_stream out;
     guarded_record record;
@@ -175,6 +215,7 @@ std::string check_picture_write(const subject &, process_function process) {
     block.error = 1;
     record.settle();
     process(&block);
+    const std::vector<counted_write> writes = plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<counted_write>{};
     const std::vector<unsigned char> written = out.take();
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
@@ -193,6 +234,14 @@ std::string check_picture_write(const subject &, process_function process) {
         };
         return "the 6 lines of 4 bytes came out as " + std::to_string(written.size()) + " bytes, differing from byte " +
                std::to_string(at) + ": expected " + shown(expected) + ", got " + shown(written);
+    }
+    if (plugin.writes != nullptr && plugin.writes->counting()) {
+        const bool one_a_line = writes.size() == 6 && std::all_of(writes.begin(), writes.end(), [](const counted_write &each) {
+                                    return each.element_size == 1 && each.count == 4;
+                                });
+        if (!one_a_line) {
+            return "the 6 lines of 4 bytes came in " + described_writes(writes) + ", not one block write of 4 bytes a line";
+        }
     }
     return expect_error(block, 0, "a picture write");
 }
@@ -278,8 +327,8 @@ const contract_check checks[] = {
     {"unanswered", "codes it does not answer change nothing but error", applies::always, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, false, check_size_query},
     {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, false, check_size_query},
-    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry", applies::palette, false, check_palette_write},
-    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps", applies::picture, false,
+    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write", applies::palette, false, check_palette_write},
+    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, false,
      check_picture_write},
     {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, false,
      check_short_write},

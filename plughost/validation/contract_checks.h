@@ -9,12 +9,14 @@
 
 #include "known_plugins.h"
 #include "process_block.h"
+#include "system/write_counter.h"
 
 struct subject {
     std::string path;
     std::string name;
     std::optional<plugin_kind> kind;
     const known_plugin *known;  // this project's own plug-in of that name, if any
+    write_counter *writes = nullptr;  // in the child: the library's block writes, where they are counted
 };
 
 enum class applies { always, with_a_kind, palette, picture };

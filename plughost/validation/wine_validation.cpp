@@ -1,9 +1,13 @@
 #include "validation/wine_validation.h"
 
+#include <iostream>
+#include <system_error>
+
 #include "cli/failure.h"
 #include "modules/pe_image.h"
 #include "modules/windows_runtime.h"
 #include "system/child_process.h"
+#include "system/console.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
 
@@ -31,7 +35,7 @@ std::string described(const module_kind &kind) {
 }  // namespace
 
 library_report validate_under_wine(const std::string &dll, const std::optional<std::string> &windows_plughost,
-                                   const std::vector<std::string> &options, double timeout_seconds) {
+                                   const std::vector<std::string> &options, double timeout_seconds, bool verbose) {
     const module_kind plugin = kind_of(dll, "the DLL");
     std::string program = windows_plughost.value_or("");
     if (program.empty()) {
@@ -51,13 +55,33 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
         fail("validate --wine: " + program + " is " + described(host) + ", " + dll + " is " + described(plugin) +
              "; name a plughost.exe of the DLL's kind with --windows-plughost");
     }
+    // Wine's own prefix, where the user has set none, is a private one of ours, made on first use.
+    if (environment_variable("WINEPREFIX").empty()) {
+        const std::string cache = user_cache_folder();
+        if (cache.empty()) {
+            fail("validate --wine: no WINEPREFIX and no cache folder (HOME) to keep a Wine prefix of its own in");
+        }
+        const std::string arch = plugin.bits == 32 ? "win32" : "win64";
+        const std::string prefix = cache + "/palette-picture-plugins/wine-" + arch;
+        std::error_code ignored;
+        std::filesystem::create_directories(utf8_path(cache + "/palette-picture-plugins"), ignored);
+        set_environment_variable("WINEPREFIX", prefix);
+        set_environment_variable("WINEARCH", arch);
+    }
+    if (environment_variable("WINEDEBUG").empty()) {
+        set_environment_variable("WINEDEBUG", "-all");
+    }
     std::vector<std::string> words = {program, "validate", "--format", "json"};
     words.insert(words.end(), options.begin(), options.end());
     words.push_back(dll);
     // Wine's start takes a few seconds; the checks each have their own limit.
-    const child_outcome outcome = run_program("wine", words, 60 + 20 * timeout_seconds);
+    // Wine's start, the first one in a new prefix above all, takes a while; the checks each have their own limit.
+    const child_outcome outcome = run_program("wine", words, 120 + 20 * timeout_seconds);
     if (outcome.how == child_outcome::ending::not_started) {
         fail("validate --wine: no wine on this machine (Debian: wine): " + outcome.why);
+    }
+    if (verbose) {
+        std::cerr << outcome.errors;
     }
     const auto reports = reports_of_json(outcome.output);
     if (outcome.how == child_outcome::ending::exited && reports && reports->size() == 1) {

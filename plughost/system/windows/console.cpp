@@ -29,3 +29,15 @@ void prepare_standard_streams() {
 }
 
 bool standard_output_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
+
+std::string environment_variable(const std::string &name) {
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(utf16_of(name).c_str(), value, sizeof value / sizeof value[0]);
+    return length > 0 && length < sizeof value / sizeof value[0] ? utf8_of(std::wstring(value, length)) : "";
+}
+
+void set_environment_variable(const std::string &name, const std::string &value) {
+    SetEnvironmentVariableW(utf16_of(name).c_str(), utf16_of(value).c_str());
+}
+
+std::string user_cache_folder() { return environment_variable("LOCALAPPDATA"); }

@@ -1,0 +1,77 @@
+#include "modules/module_kind.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "modules/pe_image.h"
+
+namespace {
+
+unsigned little_endian(const std::vector<unsigned char> &bytes, std::size_t at, std::size_t width) {
+    unsigned value = 0;
+    for (std::size_t k = width; k-- > 0;) {
+        value = value << 8 | bytes[at + k];
+    }
+    return value;
+}
+
+std::string elf_machine(unsigned machine) {
+    switch (machine) {
+    case 3:
+        return "i386";
+    case 62:
+        return "x86-64";
+    case 40:
+        return "ARM";
+    case 183:
+        return "AArch64";
+    default:
+        return "machine " + std::to_string(machine);
+    }
+}
+
+}  // namespace
+
+std::string module_kind::description() const {
+    switch (is) {
+    case format::elf:
+        return "a " + std::to_string(bits) + "-bit ELF " + (shared_library ? "shared library" : "file that is no shared library") +
+               " for " + machine;
+    case format::pe:
+        return "a " + std::to_string(bits) + "-bit Windows " + (shared_library ? "DLL" : "program") + " for " + machine;
+    case format::none:
+        break;
+    }
+    return first_bytes.empty() ? "an empty file" : "no program file (it starts with " + first_bytes + ")";
+}
+
+module_kind module_kind_of(const std::vector<unsigned char> &head) {
+    module_kind kind;
+    if (head.size() >= 20 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F' &&
+        (head[4] == 1 || head[4] == 2) && head[5] == 1) {
+        kind.is = module_kind::format::elf;
+        kind.bits = head[4] == 1 ? 32 : 64;
+        kind.shared_library = little_endian(head, 16, 2) == 3;  // ET_DYN
+        kind.machine = elf_machine(little_endian(head, 18, 2));
+        return kind;
+    }
+    if (head.size() >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
+        const std::size_t header = little_endian(head, 0x3C, 4);
+        if (header <= head.size() - 26 && head[header] == 'P' && head[header + 1] == 'E' && head[header + 2] == 0 &&
+            head[header + 3] == 0) {
+            const unsigned machine = little_endian(head, header + 4, 2);
+            const unsigned characteristics = little_endian(head, header + 22, 2);
+            kind.is = module_kind::format::pe;
+            kind.machine = machine_name(static_cast<std::uint16_t>(machine));
+            kind.bits = little_endian(head, header + 24, 2) == 0x10B ? 32 : 64;  // the optional header's magic
+            kind.shared_library = (characteristics & 0x2000) != 0;  // IMAGE_FILE_DLL
+            return kind;
+        }
+    }
+    for (std::size_t i = 0; i < head.size() && i < 4; ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", head[i]);
+        kind.first_bytes += (i == 0 ? "" : " ") + std::string(byte);
+    }
+    return kind;
+}
