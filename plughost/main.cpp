@@ -1,5 +1,7 @@
 // plughost: a command-line host for the palette and picture plug-ins.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -28,11 +30,48 @@ const command commands[] = {
 };
 
 int usage(std::ostream &out) {
-    out << "usage: plughost COMMAND [OPTIONS]   (plughost COMMAND --help for each; plughost --version)\n";
+    out << "usage: plughost COMMAND [OPTIONS]   (plughost help COMMAND, or plughost COMMAND --help, for each;\n"
+           "                                     plughost --version)\n";
     for (const command &each : commands) {
         out << "  " << each.name << std::string(10 - std::string(each.name).size(), ' ') << each.summary << '\n';
     }
     return exit_usage;
+}
+
+const command *find_command(const std::string &name) {
+    for (const command &each : commands) {
+        if (name == each.name) {
+            return &each;
+        }
+    }
+    return nullptr;
+}
+
+// What a run writes to standard output must reach it: a run that cannot write it fails.
+int with_output_written(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::cerr << "plughost: standard output: cannot be written: " << std::strerror(errno) << '\n';
+        return exit_failure;
+    }
+    return status;
+}
+
+int run(const command &chosen, const std::vector<std::string> &words) {
+    try {
+        return with_output_written(chosen.run(words));
+    } catch (const failure &stop) {
+        std::fflush(stdout);
+        std::cerr << "plughost: " << stop.message << '\n';
+        return stop.status;
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::cerr << "plughost: out of memory\n";
+        return exit_failure;
+    } catch (const std::exception &error) {
+        std::fflush(stdout);
+        std::cerr << "plughost: " << error.what() << '\n';
+        return exit_failure;
+    }
 }
 
 }  // namespace
@@ -43,41 +82,30 @@ int main(int argc, char **argv) {
     if (words.empty()) {
         return usage(std::cerr);
     }
-    if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-        usage(std::cout);
-        return 0;
-    }
-    if (words[0] == child_command) {
+    const std::string &first = words[0];
+    if (first == child_command) {
         return run_child_job({words.begin() + 1, words.end()});
     }
-    if (words[0] == "--version") {
+    if (first == "--help" || first == "-h" || (first == "help" && words.size() == 1)) {
+        usage(std::cout);
+        return with_output_written(0);
+    }
+    if (first == "--version" || first == "-V") {
         std::cout << "plughost " PLUGHOST_VERSION "\n";
-        return 0;
+        return with_output_written(0);
     }
-    for (const command &each : commands) {
-        if (words[0] == each.name) {
-            try {
-                const int status = each.run({words.begin() + 1, words.end()});
-                if (std::fflush(stdout) != 0) {
-                    std::cerr << "plughost: standard output: cannot be written\n";
-                    return exit_failure;
-                }
-                return status;
-            } catch (const failure &stop) {
-                std::fflush(stdout);
-                std::cerr << "plughost: " << stop.message << '\n';
-                return stop.status;
-            } catch (const std::bad_alloc &) {
-                std::fflush(stdout);
-                std::cerr << "plughost: out of memory\n";
-                return exit_failure;
-            } catch (const std::exception &error) {
-                std::fflush(stdout);
-                std::cerr << "plughost: " << error.what() << '\n';
-                return exit_failure;
-            }
+    if (first == "help") {
+        if (const command *chosen = find_command(words[1]); chosen != nullptr && words.size() == 2) {
+            return run(*chosen, {"--help"});
         }
+        std::cerr << "plughost: help takes one command, not " << words[1] << (words.size() > 2 ? " ..." : "")
+                  << " (see plughost --help)\n";
+        return exit_usage;
     }
-    std::cerr << "plughost: unknown command " << words[0] << " (see plughost --help)\n";
+    if (const command *chosen = find_command(first)) {
+        return run(*chosen, {words.begin() + 1, words.end()});
+    }
+    std::cerr << "plughost: unknown " << (first.starts_with("-") ? "option " : "command ") << first
+              << " (see plughost --help)\n";
     return exit_usage;
 }

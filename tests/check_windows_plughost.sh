@@ -8,6 +8,7 @@ set -euo pipefail
 tests=$1 tree=$(realpath "$2") arch=$3
 portable='plughost_test.*:cases/*:ilbm_render.*'
 portable+=':plughost_run.follows_the_conventions_of_the_command_line'
+portable+=':plughost_run.keeps_the_habits_of_the_command_line'
 portable+=':plughost_run.render_takes_a_palette_followed_by_other_data'
 portable+=':plughost_run.list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest'
 portable+=':plughost_run.validate_ends_a_hanging_check_at_its_time_limit_and_goes_on'

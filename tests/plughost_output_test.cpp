@@ -42,8 +42,14 @@ TEST_F(plughost_run, without_an_output_the_result_goes_to_standard_output_but_no
         const run_result refused = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", format},
                                        "/dev/null", device_path);
         EXPECT_EQ(refused.status, 2) << format;
-        EXPECT_EQ(refused.err, "plughost: standard output is a terminal: name an output file with -o FILE, or redirect it\n");
+        EXPECT_EQ(refused.err, "plughost: palette: standard output is a terminal: show the colours with --format hex, or "
+                               "name an output file with -o FILE\n");
     }
+    const run_result lines = run({"picture", "image_planerows", samples + "/palette_word12.bin", "--line-bytes", "2",
+                                  "--line-gap", "0", "--rows", "16", "--planes", "1"},
+                                 "/dev/null", device_path);
+    EXPECT_EQ(lines.status, 2) << lines;
+    EXPECT_EQ(lines.err, "plughost: standard output is a terminal: name an output file with -o FILE, or redirect it\n");
     const run_result hex = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", "hex"},
                                "/dev/null", device_path);
     EXPECT_EQ(hex.status, 0) << "text may go to a terminal: " << hex;
@@ -156,6 +162,42 @@ TEST_F(plughost_run, follows_the_conventions_of_the_command_line) {
     EXPECT_EQ(after_dashes.out, "  0  a0 b0 c0\n");
     const run_result equals = run({"palette", "colormap_word12", path("-entries.bin"), "--format=hex", "--output=-"});
     EXPECT_EQ(equals.out, "  0  a0 b0 c0\n") << equals;
+}
+
+// The habits of getopt and of the tools people know.
+TEST_F(plughost_run, keeps_the_habits_of_the_command_line) {
+    const std::string input = samples + "/palette_word12.bin";
+    EXPECT_EQ(run({"-V"}).out, "plughost " PLUGHOST_VERSION "\n");
+    EXPECT_EQ(run({"-h"}).out, run({"--help"}).out);
+    const run_result help = run({"help", "palette"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, run({"palette", "-h"}).out);
+    EXPECT_TRUE(help.out.starts_with("usage: plughost palette ")) << help.out;
+
+    // -oFILE, hexadecimal numbers, the format from the output's name.
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o" + path("two.gpl"), "--offset", "0x2", "--count", "0x2"}).status, 0);
+    EXPECT_NE(read_text(path("two.gpl")).find("GIMP Palette\n"), std::string::npos);
+    EXPECT_NE(read_text(path("two.gpl")).find("Index 1\n"), std::string::npos);
+    EXPECT_EQ(read_text(path("two.gpl")).find("Index 2\n"), std::string::npos);
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("all.TXT")}).status, 0);
+    EXPECT_TRUE(read_text(path("all.TXT")).starts_with("  0  ")) << read_text(path("all.TXT"));
+
+    // Bytes left over are told, and the run goes on.
+    const run_result leftover = run({"palette", "colormap_word12", input, "--count", "15", "-o", path("p.raw")});
+    EXPECT_EQ(leftover.status, 0);
+    EXPECT_EQ(leftover.err, "plughost: warning: " + input +
+                                ": 2 bytes after the 15 entries are left over (--strict makes this an error)\n");
+
+    // Plug-in names as people write them, folders as a list, seconds with fractions.
+    EXPECT_EQ(run({"palette", "libcolormap_word12" + target().suffix, input, "-o", path("q.raw")}).status, 0);
+    EXPECT_EQ(read_bytes(path("q.raw")), sample_triplets());
+    const run_result both = run({"list", "--plugins", broken, "--plugins", plugins, "--timeout", "0.5"});
+    EXPECT_NE(both.out.find("colormap_noisy "), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("colormap_word12 "), std::string::npos) << both.out;
+    setenv("PLUGHOST_PLUGINS", (broken + (target().suffix == ".dll" ? ";" : ":") + plugins).c_str(), 1);
+    const run_result listed = run({"list", "--timeout", "0.5"});
+    unsetenv("PLUGHOST_PLUGINS");
+    EXPECT_EQ(listed.out, both.out);
 }
 
 TEST_F(plughost_run, a_gimp_palette_name_is_one_line_of_utf8) {

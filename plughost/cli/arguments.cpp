@@ -1,12 +1,23 @@
 #include "cli/arguments.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "cli/failure.h"
 
 arguments::arguments(const std::string &command, const std::vector<std::string> &words,
-                     const std::set<std::string> &valued, const std::set<std::string> &flags)
+                     const std::set<std::string> &valued, const std::set<std::string> &flags,
+                     const std::set<std::string> &lists)
     : command_(command) {
+    const auto take = [&](const std::string &name, const std::string &value) {
+        std::vector<std::string> &given = values_[name];
+        if (!given.empty() && lists.count(name) == 0) {
+            fail_usage(command_ + ": " + name + " is given twice (see plughost " + command_ + " --help)");
+        }
+        given.push_back(value);
+    };
     bool options_ended = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string &word = words[i];
@@ -26,15 +37,22 @@ arguments::arguments(const std::string &command, const std::vector<std::string> 
             positional_.push_back(word);
             continue;
         }
+        if (word.size() > 2 && word.starts_with("-o") && valued.count("--output") != 0) {
+            take("--output", word.substr(2));
+            continue;
+        }
         const std::size_t equals = word.find('=');
         const std::string name = word == "-o" ? "--output" : word.substr(0, equals);
         if (flags.count(name) != 0 && equals == std::string::npos) {
+            if (flags_.count(name) != 0) {
+                fail_usage(command_ + ": " + name + " is given twice (see plughost " + command_ + " --help)");
+            }
             flags_.insert(name);
         } else if (valued.count(name) != 0) {
             if (equals != std::string::npos) {
-                values_[name] = word.substr(equals + 1);
+                take(name, word.substr(equals + 1));
             } else if (i + 1 < words.size()) {
-                values_[name] = words[++i];
+                take(name, words[++i]);
             } else {
                 fail_usage(command_ + ": " + name + " needs a value");
             }
@@ -49,7 +67,12 @@ std::optional<std::string> arguments::value(const std::string &name) const {
     if (found == values_.end()) {
         return std::nullopt;
     }
-    return found->second;
+    return found->second.back();
+}
+
+std::vector<std::string> arguments::values(const std::string &name) const {
+    const auto found = values_.find(name);
+    return found == values_.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::string arguments::required(const std::string &name) const {
@@ -73,15 +96,50 @@ std::int64_t arguments::integer(const std::string &name, std::int64_t minimum, s
     if (!text) {
         return *fallback;
     }
-    std::int64_t number = 0;
-    const char *end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, number);
-    if (text->empty() || error == std::errc::invalid_argument || stop != end) {
+    const bool negative = text->starts_with("-");
+    const std::string digits = negative ? text->substr(1) : *text;
+    const bool hexadecimal = digits.starts_with("0x") || digits.starts_with("0X");
+    std::uint64_t magnitude = 0;
+    const char *begin = digits.data() + (hexadecimal ? 2 : 0);
+    const char *end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(begin, end, magnitude, hexadecimal ? 16 : 10);
+    if (begin == end || error == std::errc::invalid_argument || stop != end) {
         fail_usage(command_ + ": " + name + " '" + *text + "' is not a whole number");
     }
-    if (error == std::errc::result_out_of_range || number < minimum || number > maximum) {
+    if (negative && magnitude != 0 && minimum >= 0) {
+        fail_usage(command_ + ": " + name + " " + *text + " must not be negative");
+    }
+    const bool too_large = error == std::errc::result_out_of_range || magnitude > std::uint64_t{INT64_MAX};
+    const std::int64_t number = too_large ? 0 : (negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+    if (too_large || number < minimum || number > maximum) {
         fail_usage(command_ + ": " + name + " " + *text + " is outside " + std::to_string(minimum) + " to " +
                    std::to_string(maximum));
+    }
+    return number;
+}
+
+double arguments::seconds(const std::string &name, double minimum, double maximum, double fallback) const {
+    const auto text = value(name);
+    if (!text) {
+        return fallback;
+    }
+    const bool negative = text->starts_with("-");
+    const std::string digits = negative ? text->substr(1) : *text;
+    // Digits with at most one point: strtod alone would also take spaces, exponents, hex and inf.
+    const bool plain = !digits.empty() && digits != "." &&
+                       digits.find_first_not_of("0123456789.") == std::string::npos &&
+                       digits.find('.') == digits.rfind('.');
+    if (!plain) {
+        fail_usage(command_ + ": " + name + " '" + *text + "' is not a number of seconds");
+    }
+    const double number = std::strtod(digits.c_str(), nullptr);
+    if (negative && number != 0) {
+        fail_usage(command_ + ": " + name + " " + *text + " must not be negative");
+    }
+    if (number < minimum || number > maximum) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", minimum, maximum);
+        fail_usage(command_ + ": " + name + " " + *text + " is outside " + range);
     }
     return number;
 }

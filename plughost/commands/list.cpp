@@ -10,27 +10,33 @@
 #include "validation/child_protocol.h"
 
 int run_list(const std::vector<std::string> &words) {
-    const arguments args("list", words, {"--plugins", "--timeout"});
+    const arguments args("list", words, {"--plugins", "--timeout"}, {}, {"--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost list [--plugins DIR] [--timeout SECONDS]\n"
-                     "Asks every colormap_* and image_* library in DIR, each in a process of its own that may\n"
-                     "take SECONDS (default 5), and prints one line per plug-in: name, kind, entry size\n"
-                     "(palettes) and description. A library that fails, crashes, hangs or prints gets a line\n"
-                     "saying so, and the status is then 1. DIR defaults to $PLUGHOST_PLUGINS, else the plug-ins\n"
-                     "installed beside plughost.\n";
+        std::cout << "usage: plughost list [--plugins DIR]... [--timeout SECONDS]\n"
+                     "Asks every colormap_* and image_* library in the folders DIR, each in a process of its own\n"
+                     "that may take SECONDS (default 5, fractions allowed), and prints one line per plug-in: name,\n"
+                     "kind, entry size (palettes) and description. A library that fails, crashes, hangs or prints\n"
+                     "gets a line saying so, and the status is then 1. Without --plugins the folders are those of\n"
+                     "the path list $PLUGHOST_PLUGINS, else the plug-ins installed beside plughost; a name in an\n"
+                     "earlier folder hides the same name in a later one.\n";
         return 0;
     }
     args.expect_positional(0, "no words besides its options");
-    const std::string directory = plugin_directory(args.value("--plugins"));
+    const std::vector<std::string> directories = plugin_directories(args);
     const double timeout = child_timeout(args);
-    const auto names = plugin_names(directory);
-    if (names.empty()) {
-        fail(directory + ": holds no colormap_* or image_* library");
+    const std::vector<found_plugin> plugins = plugins_in(directories);
+    if (plugins.empty()) {
+        std::string folders;
+        for (const std::string &directory : directories) {
+            folders += (folders.empty() ? "" : ", ") + directory;
+        }
+        fail(folders + ": " + (directories.size() == 1 ? "holds" : "hold") + " no colormap_* or image_* library");
     }
     int status = 0;
-    for (const std::string &name : names) {
+    for (const found_plugin &plugin : plugins) {
+        const std::string &name = plugin.name;
         const plugin_kind named = *kind_by_name(name);
-        const child_answer answer = describe_in_child(plugin_path(directory, name), named, timeout);
+        const child_answer answer = describe_in_child(plugin.path, named, timeout);
         const std::vector<std::string> &fields = answer.fields;
         if (!answer.answered || fields.size() < 2 || fields[0] == "failed") {
             const std::string why = !answer.answered ? answer.failure : fields.size() >= 2 ? fields[1] : "it gave no answer";

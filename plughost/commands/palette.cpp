@@ -3,9 +3,11 @@
 
 #include "cli/arguments.h"
 #include "cli/failure.h"
+#include "cli/output_format.h"
 #include "commands/commands.h"
 #include "pictures/png_output.h"
 #include "plugins/plugin_jobs.h"
+#include "system/console.h"
 #include "system/output_file.h"
 
 namespace {
@@ -92,32 +94,37 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
 }  // namespace
 
 int run_palette(const std::vector<std::string> &words) {
-    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"});
+    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"}, {"--strict"},
+                         {"--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost palette NAME INPUT [-o OUTPUT] [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
-                     "                        [--plugins DIR]\n"
+                     "                        [--strict] [--plugins DIR]...\n"
                      "Decodes the palette entries in INPUT, from byte N (default 0), with the palette plug-in NAME\n"
                      "(for example colormap_word12). The count defaults to all whole entries left; a palette holds\n"
-                     "0 to 256. OUTPUT gets the red, green, blue triplets as raw bytes (default), a hex listing,\n"
-                     "a GIMP palette or a PNG swatch of 16 colours a row. INPUT and OUTPUT may be - for\n"
-                     "standard input and output; OUTPUT defaults to standard output, which must not be a\n"
-                     "terminal for raw bytes or PNG.\n";
+                     "0 to 256; bytes after the entries get a warning, or with --strict are an error. OUTPUT gets\n"
+                     "the red, green, blue triplets as raw bytes, a hex listing, a GIMP palette or a PNG swatch\n"
+                     "of 16 colours a row: as --format says, else as OUTPUT's name ends (.raw or .bin, .hex or\n"
+                     ".txt, .gpl, .png), else raw. INPUT and OUTPUT may be - for standard input and output;\n"
+                     "OUTPUT defaults to standard output, which must not be a terminal for raw bytes or PNG.\n"
+                     "Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
     const std::string output_path = args.value("--output").value_or("-");
-    const std::string format = args.value("--format").value_or("raw");
-    if (format != "raw" && format != "hex" && format != "gpl" && format != "png") {
-        fail_usage("palette: --format " + format + " is not one of raw, hex, gpl, png");
+    const std::string format =
+        output_format("palette", output_path, args.value("--format"), {{"raw", "hex", "gpl", "png"}, false});
+    if (output_path == "-" && (format == "raw" || format == "png") && standard_output_is_terminal()) {
+        fail_usage("palette: standard output is a terminal: show the colours with --format hex, or name an output file "
+                   "with -o FILE");
     }
     const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
     std::optional<std::int64_t> count;
     if (args.value("--count")) {
         count = args.integer("--count", 0, 256);
     }
-    const loaded plugin =
-        load_plugin(plugin_directory(args.value("--plugins")), args.positional()[0], plugin_kind::palette);
-    const source_file source = read_source(args.positional()[1], offset);
+    const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
+    const source_file source =
+        read_source(args.positional()[1], offset, args.flag("--strict") ? leftover::refused : leftover::warned);
     const std::vector<unsigned char> triplets = decode_palette(plugin, source, count);
 
     output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/failure.h"
 #include "cli/geometry_options.h"
+#include "cli/output_format.h"
 #include "commands/commands.h"
 #include "pictures/input_formats.h"
 #include "pictures/png_output.h"
@@ -59,7 +60,7 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane
 // through as lines and are no colour planes), its colour map through colormap_triple24, or a grey
 // ramp where it has none.
 png_picture picture_of_file(const std::string &input, const std::vector<unsigned char> &file, const input_format &format,
-                            const std::string &directory) {
+                                 const std::vector<std::string> &directory) {
     std::string failure;
     const std::optional<planar_picture> planar = format.read(file, failure);
     if (!planar) {
@@ -98,25 +99,30 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
 int run_render(const std::vector<std::string> &words) {
     const arguments args("render", words,
                          {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
-                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins"});
+                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins"},
+                         {"--strict"}, {"--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--plugins DIR]\n"
+        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--plugins DIR]...\n"
                      "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
-                     "                       [--palette-count N] [--plugins DIR]\n"
+                     "                       [--palette-count N] [--strict] [--plugins DIR]...\n"
                      "Renders an interleaved bitplane picture as an indexed PNG. Without geometry options INPUT is\n"
                      "an IFF ILBM file: 1 to 8 planes, uncompressed or ByteRun1, any masking (a mask plane is\n"
                      "skipped, a transparent colour becomes transparent), its CMAP or else a grey ramp; HAM and\n"
                      "extra-half-brite pictures are refused. Otherwise INPUT is raw planes, line-bytes x 8 pixels\n"
                      "wide and rows high: its lines through image_planerows, its colours (N entries of FILE from\n"
                      "the palette offset, by default all whole ones) through the palette plug-in NAME. Plane k\n"
-                     "gives bit k of each pixel's colour index; planes 1 to 8. OUTPUT defaults to standard\n"
-                     "output, which must not be a terminal.\n";
+                     "gives bit k of each pixel's colour index; planes 1 to 8. Bytes of INPUT or FILE after what\n"
+                     "the picture or the palette uses get a warning, or with --strict are an error. OUTPUT is a PNG\n"
+                     "(a name with another ending is refused); it defaults to standard output, which must not be a\n"
+                     "terminal. Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(1, "INPUT");
     const std::string output_path = args.value("--output").value_or("-");
-    const std::string directory = plugin_directory(args.value("--plugins"));
+    output_format("render", output_path, std::nullopt, {{"png"}, false});
+    const std::vector<std::string> directory = plugin_directories(args);
+    const leftover after_use = args.flag("--strict") ? leftover::refused : leftover::warned;
     const bool raw = args.value("--line-bytes") || args.value("--line-gap") || args.value("--rows") ||
                      args.value("--planes") || args.value("--palette");
     png_picture picture;
@@ -152,12 +158,12 @@ int run_render(const std::vector<std::string> &words) {
             palette_count = args.integer("--palette-count", 1, 256);
         }
         const std::vector<unsigned char> palette =
-            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset), palette_count);
+            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset, after_use), palette_count);
         if (palette.empty()) {
             fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
         }
         const std::vector<unsigned char> lines =
-            picture_lines(picture_plugin, read_source(args.positional()[0], offset), geometry);
+            picture_lines(picture_plugin, read_source(args.positional()[0], offset, after_use), geometry);
         picture = indexed_picture(lines,
                                   {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows),
                                    static_cast<std::size_t>(geometry.line_bytes), geometry.planes, geometry.planes},

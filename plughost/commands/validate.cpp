@@ -13,6 +13,7 @@
 #include "modules/windows_runtime.h"
 #include "plugins/plugin_catalog.h"
 #include "plugin_library.h"
+#include "system/child_process.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
 #include "validation/child_protocol.h"
@@ -84,7 +85,7 @@ int run_validate(const std::vector<std::string> &words) {
     const bool text = format == "text";
     const bool only_failed = args.flag("--only-failed");
     const bool under_wine = args.flag("--wine");
-    std::vector<std::string> wine_options = {"--timeout", std::to_string(static_cast<int>(timeout))};
+    std::vector<std::string> wine_options = {"--timeout", seconds_text(timeout)};
     if (const auto host_path = args.value("--host")) {
         wine_options.insert(wine_options.end(), {"--host", *host_path});
     }

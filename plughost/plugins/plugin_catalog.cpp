@@ -1,12 +1,43 @@
 #include "plugins/plugin_catalog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "cli/failure.h"
+#include "system/console.h"
 #include "system/open_file.h"
+
+namespace {
+
+// How many single-letter edits turn one name into the other.
+std::size_t edit_distance(const std::string &from, const std::string &to) {
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t j = 0; j <= to.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+std::string joined(const std::vector<std::string> &words, const char *between) {
+    std::string text;
+    for (const std::string &word : words) {
+        text += (text.empty() ? "" : between) + word;
+    }
+    return text;
+}
+
+}  // namespace
 
 std::optional<plugin_kind> kind_by_name(std::string_view name) {
     if (name.starts_with("colormap_")) {
@@ -29,38 +60,70 @@ std::optional<plugin_kind> kind_of_word(std::string_view word) {
     return std::nullopt;
 }
 
-std::string plugin_directory(const std::optional<std::string> &option) {
-    if (option) {
-        return *option;
+std::vector<std::string> plugin_directories(const arguments &args) {
+    if (const std::vector<std::string> named = args.values("--plugins"); !named.empty()) {
+        return named;
     }
-    if (const char *configured = std::getenv("PLUGHOST_PLUGINS"); configured != nullptr && *configured != '\0') {
-        return configured;
+    std::vector<std::string> listed;
+    const std::string configured = environment_variable("PLUGHOST_PLUGINS");
+    for (std::size_t start = 0; start <= configured.size();) {
+        std::size_t end = configured.find(path_list_separator(), start);
+        end = end == std::string::npos ? configured.size() : end;
+        if (end > start) {
+            listed.push_back(configured.substr(start, end - start));
+        }
+        start = end + 1;
     }
-    return default_plugin_directory();
+    return listed.empty() ? std::vector<std::string>{default_plugin_directory()} : listed;
 }
 
-std::vector<std::string> plugin_names(const std::string &directory) {
-    const std::string ending = plugin_file_name("");
-    std::error_code error;
-    std::filesystem::directory_iterator entries(utf8_path(directory), error);
-    if (error) {
-        fail(directory + ": cannot list plug-ins: " + error.message());
+std::string bare_plugin_name(const std::string &word) {
+    std::string name = word;
+    for (const std::string ending : {".so", ".dll", ".DLL"}) {
+        if (name.size() > ending.size() && name.ends_with(ending)) {
+            name.resize(name.size() - ending.size());
+        }
     }
-    std::vector<std::string> names;
-    for (const auto &entry : entries) {
-        const std::string file = utf8_name(entry.path().filename());
-        if (file.size() > ending.size() && file.ends_with(ending)) {
-            std::string name = file.substr(0, file.size() - ending.size());
-            if (kind_by_name(name)) {
-                names.push_back(std::move(name));
+    if (name.starts_with("lib") && kind_by_name(std::string_view(name).substr(3))) {
+        name.erase(0, 3);
+    }
+    const bool bare = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!bare) {
+        fail_usage(word + ": a plug-in name is letters, digits, _ and -, never a path (see plughost list)");
+    }
+    return name;
+}
+
+std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories) {
+    const std::string ending = plugin_file_name("");
+    std::map<std::string, std::string> found;
+    for (const std::string &directory : directories) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(utf8_path(directory), error);
+        if (error) {
+            fail(directory + ": cannot list plug-ins: " + error.message());
+        }
+        for (const auto &entry : entries) {
+            const std::string file = utf8_name(entry.path().filename());
+            if (file.size() > ending.size() && file.ends_with(ending)) {
+                const std::string name = file.substr(0, file.size() - ending.size());
+                if (kind_by_name(name)) {
+                    found.emplace(name, plugin_path(directory, name));
+                }
             }
         }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::vector<found_plugin> plugins;
+    for (const auto &[name, path] : found) {
+        plugins.push_back({name, path});
+    }
+    return plugins;
 }
 
-loaded load_plugin(const std::string &directory, const std::string &name, plugin_kind expected) {
+loaded load_plugin(const std::vector<std::string> &directories, const std::string &word, plugin_kind expected) {
+    const std::string name = bare_plugin_name(word);
     const auto kind = kind_by_name(name);
     if (!kind) {
         fail_usage(name + ": not a plug-in name; palette plug-ins start with colormap_, picture plug-ins with image_");
@@ -69,13 +132,35 @@ loaded load_plugin(const std::string &directory, const std::string &name, plugin
         fail_usage(name + ": a " + kind_word(*kind) + " plug-in, where a " + kind_word(expected) +
                    " plug-in is needed");
     }
-    const std::string path = plugin_path(directory, name);
-    if (!std::filesystem::exists(utf8_path(path))) {
-        fail(name + ": no such plug-in in " + directory);
+    for (const std::string &directory : directories) {
+        const std::string path = plugin_path(directory, name);
+        if (std::filesystem::exists(utf8_path(path))) {
+            plugin_library library(path);
+            if (library.entry() == nullptr) {
+                fail(library.failure());
+            }
+            return {name, *kind, std::move(library)};
+        }
     }
-    plugin_library library(path);
-    if (library.entry() == nullptr) {
-        fail(library.failure());
+    std::vector<std::pair<std::size_t, std::string>> near;
+    std::error_code ignored;
+    for (const std::string &directory : directories) {
+        if (!std::filesystem::is_directory(utf8_path(directory), ignored)) {
+            continue;
+        }
+        for (const found_plugin &each : plugins_in({directory})) {
+            if (kind_by_name(each.name) == expected) {
+                near.emplace_back(edit_distance(name, each.name), each.name);
+            }
+        }
     }
-    return {name, *kind, std::move(library)};
+    std::sort(near.begin(), near.end());
+    std::vector<std::string> closest;
+    for (const auto &[distance, candidate] : near) {
+        if (closest.size() < 3 && distance <= 3 && std::find(closest.begin(), closest.end(), candidate) == closest.end()) {
+            closest.push_back(candidate);
+        }
+    }
+    fail(name + ": no such plug-in in " + joined(directories, ", ") +
+         (closest.empty() ? "" : "; did you mean " + joined(closest, " or ") + "?") + " (plughost list shows them)");
 }

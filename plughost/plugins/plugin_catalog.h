@@ -1,4 +1,4 @@
-// The plug-ins of a directory: found by their library names, kind confirmed by what they answer.
+// The plug-ins of a list of folders: found by their library names, kind confirmed by what they answer.
 #ifndef PLUGIN_CATALOG_H
 #define PLUGIN_CATALOG_H
 
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "known_plugins.h"
 #include "plugin_library.h"
 
@@ -17,18 +18,30 @@ std::optional<plugin_kind> kind_by_name(std::string_view name);
 const char *kind_word(plugin_kind kind);
 std::optional<plugin_kind> kind_of_word(std::string_view word);
 
-// The directory named by --plugins, else PLUGHOST_PLUGINS, else the one beside the executable.
-std::string plugin_directory(const std::optional<std::string> &option);
+// The folders to look in, in order: those of --plugins (which may be given more than once), else
+// those of the PLUGHOST_PLUGINS path list, else the one beside the executable.
+std::vector<std::string> plugin_directories(const arguments &args);
 
-// The names (without the platform's ending) of the plug-in libraries in `directory`, sorted.
-std::vector<std::string> plugin_names(const std::string &directory);
+// A plug-in as people name it ("colormap_word12", "libcolormap_word12.so", "colormap_word12.dll")
+// as its bare name; fails where it is no name (a path, or other letters than A-Z, a-z, 0-9, _, -).
+std::string bare_plugin_name(const std::string &word);
 
-// Loads the plug-in called `name` from `directory`, with its kind checked against its name.
+struct found_plugin {
+    std::string name;  // without the platform's ending
+    std::string path;
+};
+
+// The plug-in libraries of the folders, sorted by name; a name in an earlier folder hides the
+// same name in a later one.
+std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories);
+
+// Loads the plug-in called `name` from the first of `directories` that has it, with its kind
+// checked against its name; where none has it, fails naming the closest names there are.
 struct loaded {
     std::string name;
     plugin_kind kind;
     plugin_library library;
 };
-loaded load_plugin(const std::string &directory, const std::string &name, plugin_kind expected);
+loaded load_plugin(const std::vector<std::string> &directories, const std::string &name, plugin_kind expected);
 
 #endif

@@ -1,5 +1,7 @@
 #include "plugins/plugin_jobs.h"
 
+#include <iostream>
+
 #include "cli/failure.h"
 #include "streams.h"
 #include "system/input_file.h"
@@ -12,10 +14,24 @@ std::string plural(std::int64_t count, const std::string &word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+// Bytes of `source` after the `used` ones from its offset: told or refused as its policy says.
+void tell_leftover(const source_file &source, std::int64_t used, const std::string &what) {
+    const std::int64_t left = static_cast<std::int64_t>(source.bytes.size()) - source.offset - used;
+    if (left <= 0 || source.after_use == leftover::ignored) {
+        return;
+    }
+    const std::string line = source.name + ": " + plural(left, "byte") + " after " + what + " " + (left == 1 ? "is" : "are") +
+                             " left over";
+    if (source.after_use == leftover::refused) {
+        fail(line + " (--strict)");
+    }
+    std::cerr << "plughost: warning: " << line << " (--strict makes this an error)\n";
+}
+
 }  // namespace
 
-source_file read_source(const std::string &path, std::int64_t offset) {
-    source_file source{shown_name(path, true), read_input(path), offset};
+source_file read_source(const std::string &path, std::int64_t offset, leftover after_use) {
+    source_file source{shown_name(path, true), read_input(path), offset, after_use};
     const auto size = static_cast<std::int64_t>(source.bytes.size());
     if (offset > size) {
         fail(source.name + ": offset " + std::to_string(offset) + " is beyond its " + plural(size, "byte"));
@@ -47,6 +63,7 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, const source_fil
              plural(*count * *entry_size, "byte") + " after offset " + std::to_string(source.offset) + ", it has " +
              std::to_string(available));
     }
+    tell_leftover(source, *count * *entry_size, "the " + std::to_string(*count) + (*count == 1 ? " entry" : " entries"));
     memory_stream triplets;
     if (!write_palette(plugin.library.entry(), source.bytes.data() + source.offset, static_cast<std::int32_t>(*count),
                        triplets.stream())) {
@@ -79,6 +96,7 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
         fail(source.name + ": " + plural(available, "byte") + " after offset " + std::to_string(source.offset) +
              "; the picture needs " + std::to_string(span));
     }
+    tell_leftover(source, span, "the picture");
     if (!write_picture(plugin.library.entry(), geometry, source.bytes.data() + source.offset, output)) {
         fail(plugin.name + ": reported a short write of the picture");
     }

@@ -12,14 +12,19 @@
 #include "plugin_client.h"
 #include "plugins/plugin_catalog.h"
 
+// What becomes of source bytes after what a job uses: a file that people name gets a warning line,
+// or with --strict an error; the parts of a picture file that plughost reads itself get neither.
+enum class leftover { ignored, warned, refused };
+
 struct source_file {
     std::string name;  // as shown in messages
     std::vector<unsigned char> bytes;
     std::int64_t offset = 0;
+    leftover after_use = leftover::ignored;
 };
 
 // Reads INPUT ("-" for standard input) and checks that `offset` lies within it.
-source_file read_source(const std::string &path, std::int64_t offset);
+source_file read_source(const std::string &path, std::int64_t offset, leftover after_use);
 
 // The triplets of `count` entries (default: all whole entries after the offset, which must then
 // be a whole number of them), decoded by the palette plug-in.

@@ -20,6 +20,9 @@ std::string environment_variable(const std::string &name);
 // Sets one for this process and the programs it starts.
 void set_environment_variable(const std::string &name, const std::string &value);
 
+// What separates the folders of a path list such as PATH: ':' on Linux, ';' on Windows.
+char path_list_separator();
+
 // The folder where this user's programs keep what they can make again (XDG_CACHE_HOME or
 // ~/.cache on Linux, the local application data folder on Windows); empty where there is none.
 std::string user_cache_folder();

@@ -114,7 +114,7 @@ subject subject_of(const std::string &kind, const std::string &path) {
 
 }  // namespace
 
-double child_timeout(const arguments &args) { return static_cast<double>(args.integer("--timeout", 1, 3600, 5)); }
+double child_timeout(const arguments &args) { return args.seconds("--timeout", 0.01, 3600, 5); }
 
 child_answer describe_in_child(const std::string &path, plugin_kind named, double timeout) {
     return ask({"describe", kind_word(named), path}, timeout);

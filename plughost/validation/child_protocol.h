@@ -15,7 +15,7 @@
 // The first word of a child's command line; nobody types it.
 constexpr const char *child_command = "--child";
 
-// The time limit of each child, as --timeout gives it: 1 to 3600 seconds, 5 unless named.
+// The time limit of each child, as --timeout gives it: 0.01 to 3600 seconds, 5 unless named.
 double child_timeout(const arguments &args);
 
 struct child_answer {

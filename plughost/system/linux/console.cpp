@@ -24,3 +24,5 @@ std::string user_cache_folder() {
     const std::string home = environment_variable("HOME");
     return home.empty() ? "" : home + "/.cache";
 }
+
+char path_list_separator() { return ':'; }

@@ -41,3 +41,5 @@ void set_environment_variable(const std::string &name, const std::string &value)
 }
 
 std::string user_cache_folder() { return environment_variable("LOCALAPPDATA"); }
+
+char path_list_separator() { return ';'; }
