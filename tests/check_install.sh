@@ -30,6 +30,14 @@ for file in bin/plughost include/process_block.h share/doc/palette_picture_plugi
 done
 check "plughost is stripped" bash -c "! readelf -S '$prefix/bin/plughost' | grep -q '\.symtab'"
 check "man plughost" bash -c "MANPATH='$prefix/share/man' man plughost 2>/dev/null | grep -q 'host for the palette and picture plug-ins'"
+check "  with no warnings of man" bash -c "! MANWIDTH=80 man --warnings -l '$prefix/share/man/man1/plughost.1' 2>&1 >/dev/null | grep ."
+check "  with no word broken across lines" bash -c "! MANWIDTH=80 man -l '$prefix/share/man/man1/plughost.1' 2>/dev/null | grep -E '[[:alpha:]][-‐]\$'"
+check "  and a name that lexgrog reads" bash -c "lexgrog '$prefix/share/man/man1/plughost.1' | grep -q 'plughost - host for'"
+for section in NAME SYNOPSIS DESCRIPTION 'PLUGHOST LIST' 'PLUGHOST PALETTE' 'PLUGHOST PICTURE' 'PLUGHOST RENDER' \
+    'PLUGHOST VALIDATE' OPTIONS 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES 'SEE ALSO'; do
+  check "  with the section $section" grep -q "^\\.SH \"\\?$section\"\\?\$" "$prefix/share/man/man1/plughost.1"
+done
+check "installs the samples" test -f "$prefix/share/palette-picture-plugins/samples/palette_word12.bin"
 installed=$(ls "$prefix"/lib/palette-picture-plugins | grep -cE '^(colormap|image)_.*\.so$')
 check "plughost list finds the $installed installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx $installed"
 check "a host builds against the package" bash -c "cmake -S '$source_dir/tests/package_host' -B '$work/host' -G Ninja \

@@ -1,0 +1,38 @@
+# Writes the manual page: manual/plughost.1.in with the version, the folders, and a section for
+# each command made from that command's own --help (usage lines kept as they are, the prose
+# filled, every character that roff reads as markup escaped).
+#   cmake -DPLUGHOST=... -DLAUNCHER=... -DTEMPLATE=... -DOUTPUT=... -DVERSION=... \
+#         -DPLUGIN_DIRECTORY_FROM_PROGRAMS=... -DSAMPLE_DIRECTORY=... -P make_manual.cmake
+set(COMMANDS "")
+foreach(command list palette picture render validate)
+  execute_process(COMMAND ${LAUNCHER} ${PLUGHOST} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "plughost ${command} --help ended with ${status}")
+  endif()
+  string(REPLACE "\\" "\\e" help "${help}")
+  string(REPLACE "-" "\\-" help "${help}")
+  string(REPLACE ";" "\\;" help "${help}")
+  string(REGEX REPLACE "\n$" "" help "${help}")
+  string(REPLACE "\n" ";" lines "${help}")
+  string(TOUPPER "${command}" title)
+  string(APPEND COMMANDS ".SH \"PLUGHOST ${title}\"\n.nf\n")
+  set(in_usage TRUE)
+  foreach(line IN LISTS lines)
+    if(in_usage AND NOT line MATCHES "^(usage:| )")
+      string(APPEND COMMANDS ".fi\n.PP\n")
+      set(in_usage FALSE)
+    endif()
+    string(REGEX REPLACE "^usage: " "" line "${line}")
+    # A line that starts with a period or an apostrophe would be a request.
+    string(REGEX REPLACE "^([.'])" "\\\\&\\1" line "${line}")
+    if(NOT in_usage AND line MATCHES "^ ")
+      string(APPEND COMMANDS ".br\n")
+    endif()
+    string(APPEND COMMANDS "${line}\n")
+  endforeach()
+  if(in_usage)
+    string(APPEND COMMANDS ".fi\n")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" COMMANDS "${COMMANDS}")
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
