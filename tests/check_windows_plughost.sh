@@ -63,6 +63,13 @@ if [ "$arch" = win32 ]; then
     failed=1
   fi
 fi
+# The plughost.exe of one runtime refuses at once a DLL of another, naming both.
+msvcrt_tree=$(dirname "$tree")/windows-$([ "$arch" = win32 ] && echo i686 || echo x86_64)
+if [ "$msvcrt_tree" != "$tree" ] && [ -f "$msvcrt_tree/plugins/colormap_word9.dll" ]; then
+  expect "the plughost.exe of $(basename "$tree") refuses a DLL of msvcrt at once" 1 \
+    "FAIL colormap_word9: shares the C runtime of this plughost.exe: it writes with msvcrt's fwrite, this plughost.exe with ucrt's" \
+    wine "$tree/bin/plughost.exe" validate "$msvcrt_tree/plugins/colormap_word9.dll"
+fi
 expect "says in one line that wine is missing" 1 "plughost: validate --wine: no wine on this machine" \
   env PATH=/nonexistent "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
 [ $failed = 0 ]

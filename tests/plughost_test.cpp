@@ -381,7 +381,7 @@ class validate_refusals : public plughost_test, public testing::WithParamInterfa
 TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     write_bytes(path("fake.so"), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y', '\n'});
     write_bytes(path("fake.dll"), {});
-    write_bytes(path("linux32.so"), module_head(true, 32, 3));
+    write_bytes(path("other_width.so"), sizeof(void *) == 8 ? module_head(true, 32, 3) : module_head(true, 64, 62));
     write_bytes(path("arm64.dll"), module_head(false, 64, 0xAA64));
     const std::string &library = GetParam().library;
     const run_result result =
@@ -398,9 +398,12 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
                          ", 5 not run (no shared library)\n"},
         validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file", ", 5 not run (no shared library)\n"},
-        validate_refusal{"other_width", "@linux32.so",
-                         "linux32: can be loaded by this plughost: it is a 32-bit ELF shared library for i386; the 32-bit "
-                         "plughost of Linux for i386 checks it",
+        // A library of the other width than this test's own, and so than the native plughost's.
+        validate_refusal{"other_width", "@other_width.so",
+                         sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
+                                               "for i386; the 32-bit plughost of Linux for i386 checks it"
+                                             : "other_width: can be loaded by this plughost: it is a 64-bit ELF shared library "
+                                               "for x86-64; the 64-bit plughost of Linux for x86-64 checks it",
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ", " 5 not run (a "},
@@ -419,5 +422,22 @@ INSTANTIATE_TEST_SUITE_P(
                          "...), not one block write of 4 bytes a line",
                          " 1 failed\n"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+// A plug-in that crashes or hangs in a job is named, and what was there before stays.
+TEST_F(plughost_test, a_plugin_that_crashes_or_hangs_is_named_and_the_old_output_stays) {
+    write_bytes(path("source.bin"), bytes(64, 7));
+    write_bytes(path("out"), {'k', 'e', 'e', 'p'});
+    const run_result crashed = run({"picture", "image_write_crash", path("source.bin"), "-o", path("out"), "--line-bytes",
+                                    "8", "--line-gap", "0", "--rows", "8", "--planes", "1", "--plugins", broken});
+    EXPECT_NE(crashed.status, 0);
+    EXPECT_NE(crashed.status, 1);
+    EXPECT_EQ(crashed.err, "plughost: image_write_crash: " + null_access_crash() + "\n");
+    const run_result hung = run({"palette", "colormap_write_hang", path("source.bin"), "-o", path("out"), "--timeout", "0.5",
+                                 "--plugins", broken});
+    EXPECT_EQ(hung.status, 1);
+    EXPECT_EQ(hung.err, "plughost: colormap_write_hang: did not return within 0.5 s (--timeout)\n");
+    EXPECT_EQ(read_text(path("out")), "keep");
+    EXPECT_EQ(left_files(), (std::vector<std::string>{"out", "source.bin"})) << "no temporary file is left";
+}
 
 }  // namespace

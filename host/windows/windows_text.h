@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 inline std::wstring utf16_of(const std::string &utf8) {
@@ -38,6 +39,20 @@ inline std::string windows_error_text(DWORD code) {
         message.pop_back();
     }
     return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+// An exception code as messages show it: "0xC0000005 (access violation)".
+inline std::string exception_text(DWORD code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    const char *name = code == EXCEPTION_ACCESS_VIOLATION        ? " (access violation)"
+                       : code == EXCEPTION_STACK_OVERFLOW        ? " (stack overflow)"
+                       : code == EXCEPTION_ILLEGAL_INSTRUCTION   ? " (illegal instruction)"
+                       : code == EXCEPTION_INT_DIVIDE_BY_ZERO    ? " (integer division by zero)"
+                       : code == EXCEPTION_PRIV_INSTRUCTION      ? " (privileged instruction)"
+                       : code == EXCEPTION_ARRAY_BOUNDS_EXCEEDED ? " (array bounds exceeded)"
+                                                                 : "";
+    return std::string(hex) + name;
 }
 
 #endif

@@ -94,11 +94,11 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
 }  // namespace
 
 int run_palette(const std::vector<std::string> &words) {
-    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins"}, {"--strict"},
+    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins", "--timeout"}, {"--strict"},
                          {"--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost palette NAME INPUT [-o OUTPUT] [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
-                     "                        [--strict] [--plugins DIR]...\n"
+                     "                        [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "Decodes the palette entries in INPUT, from byte N (default 0), with the palette plug-in NAME\n"
                      "(for example colormap_word12). The count defaults to all whole entries left; a palette holds\n"
                      "0 to 256; bytes after the entries get a warning, or with --strict are an error. OUTPUT gets\n"
@@ -106,7 +106,8 @@ int run_palette(const std::vector<std::string> &words) {
                      "of 16 colours a row: as --format says, else as OUTPUT's name ends (.raw or .bin, .hex or\n"
                      ".txt, .gpl, .png), else raw. INPUT and OUTPUT may be - for standard input and output;\n"
                      "OUTPUT defaults to standard output, which must not be a terminal for raw bytes or PNG.\n"
-                     "Numbers may be hexadecimal (0x10).\n";
+                     "A plug-in that crashes, or has not returned within SECONDS (default 60), ends the run with\n"
+                     "a line naming it. Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
@@ -125,7 +126,7 @@ int run_palette(const std::vector<std::string> &words) {
     const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
     const source_file source =
         read_source(args.positional()[1], offset, args.flag("--strict") ? leftover::refused : leftover::warned);
-    const std::vector<unsigned char> triplets = decode_palette(plugin, source, count);
+    const std::vector<unsigned char> triplets = decode_palette(plugin, source, count, call_timeout(args));
 
     output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);
     if (format == "raw") {

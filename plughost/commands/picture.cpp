@@ -9,17 +9,18 @@
 
 int run_picture(const std::vector<std::string> &words) {
     const arguments args("picture", words,
-                         {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--plugins"},
+                         {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--plugins", "--timeout"},
                          {"--strict"}, {"--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost picture NAME INPUT [-o OUTPUT] --line-bytes N --line-gap N --rows N --planes N\n"
-                     "                        [--offset N] [--strict] [--plugins DIR]...\n"
+                     "                        [--offset N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "Writes the lines of the interleaved bitplane picture in INPUT, from byte N (default 0), to\n"
                      "OUTPUT without the gap bytes behind each line, through the picture plug-in NAME\n"
                      "(image_planerows). INPUT must hold the whole picture, gaps included; bytes after it get a\n"
                      "warning, or with --strict are an error. OUTPUT gets raw bytes (a name ending in .png, .gpl,\n"
                      ".hex or .txt is refused); it defaults to standard output, which must not be a terminal.\n"
-                     "Numbers may be hexadecimal (0x10).\n";
+                     "A plug-in that crashes, or has not returned within SECONDS (default 60), ends the run with\n"
+                     "a line naming it, and the old OUTPUT stays. Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(2, "NAME and INPUT");
@@ -32,7 +33,7 @@ int run_picture(const std::vector<std::string> &words) {
         read_source(args.positional()[1], offset, args.flag("--strict") ? leftover::refused : leftover::warned);
 
     output_file output(output_path, output_kind::binary);
-    write_picture_lines(plugin, source, geometry, output.stream());
+    write_picture_lines(plugin, source, geometry, output.stream(), call_timeout(args));
     output.commit();
     return 0;
 }

@@ -60,7 +60,7 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane
 // through as lines and are no colour planes), its colour map through colormap_triple24, or a grey
 // ramp where it has none.
 png_picture picture_of_file(const std::string &input, const std::vector<unsigned char> &file, const input_format &format,
-                                 const std::vector<std::string> &directory) {
+                            const std::vector<std::string> &directory, double timeout) {
     std::string failure;
     const std::optional<planar_picture> planar = format.read(file, failure);
     if (!planar) {
@@ -74,13 +74,13 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
     const picture_geometry geometry{static_cast<std::int32_t>(planar->line_bytes), 0,
                                     static_cast<std::int32_t>(planar->height), planar->lines_per_row};
     const std::vector<unsigned char> lines =
-        picture_lines(picture_plugin, source_file{shown_name(input, true), planar->lines, 0}, geometry);
+        picture_lines(picture_plugin, source_file{shown_name(input, true), planar->lines, 0}, geometry, timeout);
     std::vector<unsigned char> palette;
     if (!planar->colour_map.empty()) {
         const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
         const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(planar->colour_map.size() / 3), 256);
         palette = decode_palette(palette_plugin, source_file{shown_name(input, true) + " (colour map)", planar->colour_map, 0},
-                                 entries);
+                                 entries, timeout);
     } else {
         const unsigned levels = 1u << planar->colour_planes;
         for (unsigned level = 0; level < levels; ++level) {
@@ -99,13 +99,13 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
 int run_render(const std::vector<std::string> &words) {
     const arguments args("render", words,
                          {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
-                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins"},
+                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins", "--timeout"},
                          {"--strict"}, {"--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--plugins DIR]...\n"
+        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--timeout SECONDS] [--plugins DIR]...\n"
                      "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
-                     "                       [--palette-count N] [--strict] [--plugins DIR]...\n"
+                     "                       [--palette-count N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "Renders an interleaved bitplane picture as an indexed PNG. Without geometry options INPUT is\n"
                      "an IFF ILBM file: 1 to 8 planes, uncompressed or ByteRun1, any masking (a mask plane is\n"
                      "skipped, a transparent colour becomes transparent), its CMAP or else a grey ramp; HAM and\n"
@@ -115,7 +115,8 @@ int run_render(const std::vector<std::string> &words) {
                      "gives bit k of each pixel's colour index; planes 1 to 8. Bytes of INPUT or FILE after what\n"
                      "the picture or the palette uses get a warning, or with --strict are an error. OUTPUT is a PNG\n"
                      "(a name with another ending is refused); it defaults to standard output, which must not be a\n"
-                     "terminal. Numbers may be hexadecimal (0x10).\n";
+                     "terminal. A plug-in that crashes, or has not returned within SECONDS (default 60), ends the\n"
+                     "run with a line naming it. Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(1, "INPUT");
@@ -137,7 +138,7 @@ int run_render(const std::vector<std::string> &words) {
             fail_usage("render: " + shown_name(args.positional()[0], true) + " is no picture file that render knows (" +
                        known + "); raw planes need --line-bytes, --line-gap, --rows, --planes and --palette");
         }
-        picture = picture_of_file(args.positional()[0], file, *format, directory);
+        picture = picture_of_file(args.positional()[0], file, *format, directory, call_timeout(args));
     } else {
         const picture_geometry geometry = geometry_options(args);
         if (geometry.planes < 1 || geometry.planes > max_planes) {
@@ -158,12 +159,13 @@ int run_render(const std::vector<std::string> &words) {
             palette_count = args.integer("--palette-count", 1, 256);
         }
         const std::vector<unsigned char> palette =
-            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset, after_use), palette_count);
+            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset, after_use), palette_count,
+                           call_timeout(args));
         if (palette.empty()) {
             fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
         }
         const std::vector<unsigned char> lines =
-            picture_lines(picture_plugin, read_source(args.positional()[0], offset, after_use), geometry);
+            picture_lines(picture_plugin, read_source(args.positional()[0], offset, after_use), geometry, call_timeout(args));
         picture = indexed_picture(lines,
                                   {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows),
                                    static_cast<std::size_t>(geometry.line_bytes), geometry.planes, geometry.planes},

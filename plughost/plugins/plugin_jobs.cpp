@@ -5,6 +5,7 @@
 #include "cli/failure.h"
 #include "streams.h"
 #include "system/input_file.h"
+#include "system/plugin_watch.h"
 
 namespace {
 
@@ -39,8 +40,11 @@ source_file read_source(const std::string &path, std::int64_t offset, leftover a
     return source;
 }
 
+double call_timeout(const arguments &args) { return args.seconds("--timeout", 0.01, 86400, 60); }
+
 std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
-                                          std::optional<std::int64_t> count) {
+                                          std::optional<std::int64_t> count, double timeout) {
+    const plugin_watch watching(plugin.name, timeout);
     const auto entry_size = query_entry_size(plugin.library.entry());
     if (!entry_size || *entry_size <= 0) {
         fail(plugin.name + ": does not answer a usable entry size");
@@ -73,7 +77,8 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, const source_fil
 }
 
 void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output) {
+                         FILE *output, double timeout) {
+    const plugin_watch watching(plugin.name, timeout);
     const auto size = query_picture_size(plugin.library.entry(), geometry);
     if (!size) {
         fail(plugin.name + ": does not answer the picture size query");
@@ -103,8 +108,8 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
 }
 
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
-                                         const picture_geometry &geometry) {
+                                         const picture_geometry &geometry, double timeout) {
     memory_stream lines;
-    write_picture_lines(plugin, source, geometry, lines.stream());
+    write_picture_lines(plugin, source, geometry, lines.stream(), timeout);
     return lines.take();
 }

@@ -1,5 +1,6 @@
 // The palette and picture jobs, with every input checked before a plug-in sees it, since the
-// plug-ins check nothing themselves.
+// plug-ins check nothing themselves; the plug-in's calls are watched (system/plugin_watch.h), so
+// that a crash or a hang ends the run with a line naming the plug-in.
 #ifndef PLUGIN_JOBS_H
 #define PLUGIN_JOBS_H
 
@@ -29,15 +30,19 @@ source_file read_source(const std::string &path, std::int64_t offset, leftover a
 // The triplets of `count` entries (default: all whole entries after the offset, which must then
 // be a whole number of them), decoded by the palette plug-in.
 std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
-                                          std::optional<std::int64_t> count);
+                                          std::optional<std::int64_t> count, double timeout);
 
 // Checks the geometry and that the source holds the picture, then has the picture plug-in write
 // its lines to `output`.
 void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output);
+                         FILE *output, double timeout);
 
 // The same, returning the lines.
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
-                                         const picture_geometry &geometry);
+                                         const picture_geometry &geometry, double timeout);
+
+// The time limit of the plug-in calls of palette, picture and render, as --timeout gives it:
+// 0.01 to 86400 seconds, 60 unless named.
+double call_timeout(const arguments &args);
 
 #endif

@@ -17,6 +17,10 @@ enum class output_kind { text, binary };
 void refuse_terminal_for(output_kind kind);
 void flush_standard_output();
 
+// Removes the temporary file of an output being made, if there is one; safe in a signal handler
+// or an exception filter, which end the run right after.
+void remove_pending_output();
+
 class output_file {
 public:
     // Prepares the output at `path` ("-": standard output); fails at once where it cannot be

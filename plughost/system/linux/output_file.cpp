@@ -24,9 +24,7 @@ constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 struct sigaction previous_actions[4];
 
 extern "C" void remove_pending_and_stop(int signal_number) {
-    if (pending_temporary[0] != '\0') {
-        unlink(pending_temporary);
-    }
+    remove_pending_output();
     // Ends as the signal would have ended the run.
     ::signal(signal_number, SIG_DFL);
     raise(signal_number);
@@ -118,6 +116,12 @@ bool write_all(int descriptor, const std::vector<unsigned char> &bytes) {
 }
 
 }  // namespace
+
+void remove_pending_output() {
+    if (pending_temporary[0] != '\0') {
+        unlink(pending_temporary);
+    }
+}
 
 struct output_file::state {
     enum class way { standard_output, temporary, in_place } how = way::standard_output;

@@ -30,18 +30,6 @@ std::wstring quoted(const std::wstring &word) {
     return text + L"\"";
 }
 
-std::string exception_text(DWORD code) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-    const char *name = code == EXCEPTION_ACCESS_VIOLATION        ? " (access violation)"
-                       : code == EXCEPTION_STACK_OVERFLOW        ? " (stack overflow)"
-                       : code == EXCEPTION_ILLEGAL_INSTRUCTION   ? " (illegal instruction)"
-                       : code == EXCEPTION_INT_DIVIDE_BY_ZERO    ? " (integer division by zero)"
-                       : code == EXCEPTION_PRIV_INSTRUCTION      ? " (privileged instruction)"
-                       : code == EXCEPTION_ARRAY_BOUNDS_EXCEEDED ? " (array bounds exceeded)"
-                                                                 : "";
-    return std::string(hex) + name;
-}
 
 LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS *exception) {
     ExitProcess(exception->ExceptionRecord->ExceptionCode);

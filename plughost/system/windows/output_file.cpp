@@ -23,9 +23,7 @@ namespace {
 wchar_t pending_temporary[32768];
 
 BOOL WINAPI remove_pending(DWORD) {
-    if (pending_temporary[0] != L'\0') {
-        DeleteFileW(pending_temporary);
-    }
+    remove_pending_output();
     return FALSE;  // the default handler then ends the process
 }
 
@@ -58,6 +56,12 @@ DWORD link_count(const std::wstring &path) {
 }
 
 }  // namespace
+
+void remove_pending_output() {
+    if (pending_temporary[0] != L'\0') {
+        DeleteFileW(pending_temporary);
+    }
+}
 
 struct output_file::state {
     enum class way { standard_output, temporary, in_place } how = way::standard_output;
