@@ -126,7 +126,7 @@ TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_out
     // A picture large enough that its PNG takes a while to write: 16000 x 3000 pixels, 1 plane.
     write_bytes(path("big.bin"), bytes(2000 * 3000, 0x5A));
     write_bytes(path("grey.bin"), {0, 0, 0, 255, 255, 255});
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1}) {
         write_bytes(path("out.png"), {'o', 'l', 'd'});
         const pid_t child = start({"render", path("big.bin"), "-o", path("out.png"), "--line-bytes", "2000", "--line-gap",
                                    "0", "--rows", "3000", "--planes", "1", "--palette", path("grey.bin"),
@@ -135,7 +135,7 @@ TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_out
         bool seen = false;
         for (int wait = 0; wait < 20000 && !seen; ++wait) {
             for (const std::string &name : left_files()) {
-                seen = seen || name.starts_with("out.png.");
+                seen = seen || name.starts_with(".plughost-");
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
@@ -148,6 +148,49 @@ TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_out
         EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "grey.bin", "out.png"})) << "signal " << signal_number;
         EXPECT_EQ(read_text(path("out.png")), "old") << "signal " << signal_number;
     }
+}
+
+TEST_F(plughost_run, a_file_size_limit_fails_the_write_in_one_line_and_leaves_the_old_output) {
+    // Pixels that do not compress, so that the PNG passes the limit of 64 KiB.
+    bytes noise(200 * 800);
+    for (std::size_t k = 0; k < noise.size(); ++k) {
+        noise[k] = static_cast<unsigned char>((k * 2654435761u) >> 13);
+    }
+    write_bytes(path("noise.bin"), noise);
+    write_bytes(path("grey.bin"), {0, 0, 0, 255, 255, 255});
+    write_bytes(path("out.png"), {'o', 'l', 'd'});
+    const run_result result = finish(start({"render", path("noise.bin"), "-o", path("out.png"), "--line-bytes", "200",
+                                            "--line-gap", "0", "--rows", "800", "--planes", "1", "--palette", path("grey.bin"),
+                                            "--palette-plugin", "colormap_triple24"},
+                                           "", getuid(), 64 * 1024));
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plughost: " + path("out.png") + ": cannot be written: File too large\n");
+    EXPECT_EQ(read_text(path("out.png")), "old");
+    std::vector<std::string> left = left_files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"grey.bin", "noise.bin", "out.png"}));
+}
+
+TEST_F(plughost_run, a_file_in_a_sticky_folder_that_others_own_is_written_in_place) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making another user's file in a sticky folder takes root";
+    }
+    // A sticky folder of root's, like /tmp, and in it a file that user 12345 owns and nobody may
+    // write: nobody may not rename another file over it, so the result is written in place.
+    const std::string sticky = path("sticky");
+    fs::create_directory(sticky);
+    chmod(sticky.c_str(), 01777);
+    const std::string theirs = sticky + "/theirs.bin";
+    write_bytes(theirs, {'o', 'l', 'd'});
+    chmod(theirs.c_str(), 0666);
+    ASSERT_EQ(chown(theirs.c_str(), 12345, 12345), 0);
+    const run_result result =
+        finish(start({"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", theirs}, "", nobody));
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(read_bytes(theirs), sample_triplets());
+    struct stat after {};
+    ASSERT_EQ(stat(theirs.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 12345u) << "the same file, still theirs";
 }
 
 TEST_F(plughost_run, follows_the_conventions_of_the_command_line) {

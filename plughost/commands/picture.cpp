@@ -5,6 +5,7 @@
 #include "cli/output_format.h"
 #include "commands/commands.h"
 #include "plugins/plugin_jobs.h"
+#include "system/input_file.h"
 #include "system/output_file.h"
 
 int run_picture(const std::vector<std::string> &words) {
@@ -33,7 +34,7 @@ int run_picture(const std::vector<std::string> &words) {
         read_source(args.positional()[1], offset, args.flag("--strict") ? leftover::refused : leftover::warned);
 
     output_file output(output_path, output_kind::binary);
-    write_picture_lines(plugin, source, geometry, output.stream(), call_timeout(args));
+    write_picture_lines(plugin, source, geometry, output.stream(), shown_name(output.path(), false), call_timeout(args));
     output.commit();
     return 0;
 }

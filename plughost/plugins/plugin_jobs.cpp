@@ -1,5 +1,7 @@
 #include "plugins/plugin_jobs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "cli/failure.h"
@@ -77,7 +79,7 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, const source_fil
 }
 
 void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output, double timeout) {
+                         FILE *output, const std::string &output_name, double timeout) {
     const plugin_watch watching(plugin.name, timeout);
     const auto size = query_picture_size(plugin.library.entry(), geometry);
     if (!size) {
@@ -103,6 +105,10 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
     }
     tell_leftover(source, span, "the picture");
     if (!write_picture(plugin.library.entry(), geometry, source.bytes.data() + source.offset, output)) {
+        // Where the stream refused a write, that is the cause to name.
+        if (std::ferror(output) != 0) {
+            fail(output_name + ": cannot be written: " + std::strerror(errno));
+        }
         fail(plugin.name + ": reported a short write of the picture");
     }
 }
@@ -110,6 +116,6 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
                                          const picture_geometry &geometry, double timeout) {
     memory_stream lines;
-    write_picture_lines(plugin, source, geometry, lines.stream(), timeout);
+    write_picture_lines(plugin, source, geometry, lines.stream(), "the picture's lines in memory", timeout);
     return lines.take();
 }

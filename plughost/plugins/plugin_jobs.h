@@ -33,9 +33,9 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, const source_fil
                                           std::optional<std::int64_t> count, double timeout);
 
 // Checks the geometry and that the source holds the picture, then has the picture plug-in write
-// its lines to `output`.
+// its lines to `output`, which messages call `output_name`.
 void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output, double timeout);
+                         FILE *output, const std::string &output_name, double timeout);
 
 // The same, returning the lines.
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,7 +148,9 @@ protected:
 
     // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's
     // by default) and returns its process id; `finish` waits for it.
-    pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid()) const {
+    // With a `file_size_limit`, the process may write no file larger than that (RLIMIT_FSIZE).
+    pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid(),
+                rlim_t file_size_limit = RLIM_INFINITY) const {
         std::vector<std::string> all = command_for(words);
         std::vector<char *> argv = argv_of(all);
         const std::string out = (work / "stdout").string();
@@ -160,7 +163,8 @@ protected:
             dup2(in, 0);
             dup2(to, 1);
             dup2(errors, 2);
-            if ((!folder.empty() && chdir(folder.c_str()) != 0) || (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0))) {
+            const rlimit limit{file_size_limit, file_size_limit};
+            if ((file_size_limit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) || (!folder.empty() && chdir(folder.c_str()) != 0) || (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0))) {
                 _exit(126);
             }
             execv(argv[0], argv.data());

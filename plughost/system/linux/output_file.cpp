@@ -20,8 +20,14 @@ namespace {
 
 // The temporary file of this run, for the signal handler to remove.
 char pending_temporary[PATH_MAX];
-constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-struct sigaction previous_actions[4];
+// Every signal whose default ends the process and that can be caught, but those of a crash,
+// which the plug-in watch reports (system/linux/plugin_watch.cpp), and SIGXFSZ, which is ignored
+// while a temporary file exists, so that a write past the file size limit fails as a write.
+constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                                 SIGVTALRM, SIGPROF, SIGPOLL};
+constexpr std::size_t interruption_count = sizeof interruptions / sizeof interruptions[0];
+struct sigaction previous_actions[interruption_count];
+struct sigaction previous_file_size_action;
 
 extern "C" void remove_pending_and_stop(int signal_number) {
     remove_pending_output();
@@ -61,17 +67,21 @@ int make_guarded_temporary(std::string &temporary) {
     struct sigaction action {};
     action.sa_handler = remove_pending_and_stop;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < interruption_count; ++i) {
         sigaction(interruptions[i], &action, &previous_actions[i]);
     }
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignored, &previous_file_size_action);
     return descriptor;
 }
 
 void release_temporary() {
     const interruptions_held held;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < interruption_count; ++i) {
         sigaction(interruptions[i], &previous_actions[i], nullptr);
     }
+    sigaction(SIGXFSZ, &previous_file_size_action, nullptr);
     pending_temporary[0] = '\0';
 }
 
@@ -97,6 +107,19 @@ std::string followed(const std::string &path) {
         current = next.starts_with('/') || slash == std::string::npos ? next : current.substr(0, slash + 1) + next;
     }
     cannot_write(path, ELOOP);
+}
+
+// Whether this user may rename another file over `target`: in a folder with the sticky bit
+// (such as /tmp) only the owner of the file or of the folder may.
+bool may_replace(const std::string &target, const struct stat &existing) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat holder {};
+    if (stat(folder.c_str(), &holder) != 0 || (holder.st_mode & S_ISVTX) == 0) {
+        return true;
+    }
+    const uid_t self = geteuid();
+    return self == 0 || existing.st_uid == self || holder.st_uid == self;
 }
 
 bool write_all(int descriptor, const std::vector<unsigned char> &bytes) {
@@ -146,8 +169,10 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
     if (exists && access(state_->target.c_str(), W_OK) != 0) {
         cannot_write(path_, errno);
     }
-    if (!exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1)) {
-        state_->temporary = state_->target + ".XXXXXX";
+    if (!exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1 && may_replace(state_->target, existing))) {
+        // A short name in the same folder fits wherever the final name fits.
+        const std::size_t slash = state_->target.rfind('/');
+        state_->temporary = (slash == std::string::npos ? std::string() : state_->target.substr(0, slash + 1)) + ".plughost-XXXXXX";
         const int descriptor = make_guarded_temporary(state_->temporary);
         if (descriptor >= 0) {
             // mkstemp makes the file private: give it the mode and owner the file has, or the

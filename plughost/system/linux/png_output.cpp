@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/failure.h"
@@ -65,6 +68,10 @@ void write_png(output_file &output, const png_picture &picture) {
     }
     std::string message;
     if (!encode(output.stream(), picture, colours, opacity, message)) {
+        // A write that the stream refused is said as the system says it, not as libpng's "Write Error".
+        if (std::ferror(output.stream()) != 0) {
+            fail(shown_name(output.path(), false) + ": cannot be written: " + std::strerror(errno));
+        }
         fail(shown_name(output.path(), false) + ": cannot be written as PNG: " + message);
     }
 }
