@@ -296,7 +296,44 @@ TEST_F(plughost_run, validate_takes_a_bare_name_as_a_file_of_this_folder) {
     // Elsewhere the name is no file: it does not load, even where the library search path has one.
     const run_result elsewhere = run({"validate", "libc.so.6"});
     EXPECT_EQ(elsewhere.status, 1);
-    EXPECT_NE(elsewhere.err.find("./libc.so.6: cannot be read"), std::string::npos) << elsewhere;
+    EXPECT_NE(elsewhere.out.find("FAIL libc.so: can be read: ./libc.so.6: cannot be read: No such file or directory\n"),
+              std::string::npos)
+        << elsewhere.out;
+}
+
+// A FIFO or a device named like a plug-in is passed over with a note, never loaded.
+TEST_F(plughost_run, a_plugin_folder_entry_that_is_no_regular_file_is_passed_over) {
+    fs::create_directory(path("plugins"));
+    fs::copy_file(library(plugins, "colormap_word12"), path("plugins/colormap_word12" + target().suffix));
+    ASSERT_EQ(mkfifo(path("plugins/colormap_fifo" + target().suffix).c_str(), 0600), 0);
+    const std::string note = "plughost: note: " + path("plugins/colormap_fifo" + target().suffix) +
+                             " is a FIFO, not a library; passed over\n";
+    const run_result listed = run({"list", "--plugins", path("plugins")});
+    EXPECT_EQ(listed.status, 0) << listed;
+    EXPECT_EQ(listed.out, "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n");
+    EXPECT_EQ(listed.err, note);
+    const run_result decoded =
+        run({"palette", "colormap_fifo", samples + "/palette_word12.bin", "--plugins", path("plugins"), "-o", path("p.raw")});
+    EXPECT_EQ(decoded.status, 1);
+    EXPECT_EQ(decoded.err,
+              note + "plughost: colormap_fifo: no such plug-in in " + path("plugins") + " (plughost list shows them)\n");
+}
+
+// Each argument is checked, whatever the ones before it are; none is read beyond what a library can be.
+TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no_library) {
+    fs::create_directory(path("folder"));
+    ASSERT_EQ(mkfifo(path("colormap_fifo.so").c_str(), 0600), 0);
+    const run_result result = run({"validate", "--only-failed", path("folder"), path("colormap_fifo.so"), "/dev/zero",
+                                   library(plugins, "colormap_word9")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("FAIL folder: is a shared library: it is a folder, not a regular file\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("FAIL colormap_fifo: is a shared library: it is a FIFO, not a regular file\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("FAIL zero: is a shared library: it is a device, not a regular file\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("FAIL colormap_word9"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("validate: 8 passed, 3 failed, 18 not run (no shared library)\n"), std::string::npos) << result.out;
 }
 
 TEST_F(plughost_run, validate_reports_as_json_for_machines) {

@@ -30,8 +30,8 @@ int run_picture(const std::vector<std::string> &words) {
     const picture_geometry geometry = geometry_options(args);
     const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
     const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::picture);
-    const source_file source =
-        read_source(args.positional()[1], offset, args.flag("--strict") ? leftover::refused : leftover::warned);
+    const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(picture_span(geometry)),
+                                           args.flag("--strict") ? leftover::refused : leftover::warned);
 
     output_file output(output_path, output_kind::binary);
     write_picture_lines(plugin, source, geometry, output.stream(), shown_name(output.path(), false), call_timeout(args));

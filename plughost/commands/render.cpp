@@ -16,6 +16,9 @@ namespace {
 constexpr const char *picture_plugin_name = "image_planerows";
 constexpr const char *colour_map_plugin_name = "colormap_triple24";
 constexpr std::int32_t max_planes = 8;
+// The largest picture file that render reads, and that limit as messages say it.
+constexpr std::uint64_t picture_file_limit = std::uint64_t{1} << 30;
+constexpr const char *picture_file_limit_text = "1 GiB";
 
 // How the lines of a picture make its pixels: each row is `lines_per_row` lines of `line_bytes`,
 // of which the first `colour_planes` give the colour index, plane k its bit k.
@@ -74,12 +77,12 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
     const picture_geometry geometry{static_cast<std::int32_t>(planar->line_bytes), 0,
                                     static_cast<std::int32_t>(planar->height), planar->lines_per_row};
     const std::vector<unsigned char> lines =
-        picture_lines(picture_plugin, source_file{shown_name(input, true), planar->lines, 0}, geometry, timeout);
+        picture_lines(picture_plugin, memory_source(shown_name(input, true), planar->lines), geometry, timeout);
     std::vector<unsigned char> palette;
     if (!planar->colour_map.empty()) {
         const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
         const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(planar->colour_map.size() / 3), 256);
-        palette = decode_palette(palette_plugin, source_file{shown_name(input, true) + " (colour map)", planar->colour_map, 0},
+        palette = decode_palette(palette_plugin, memory_source(shown_name(input, true) + " (colour map)", planar->colour_map),
                                  entries, timeout);
     } else {
         const unsigned levels = 1u << planar->colour_planes;
@@ -128,7 +131,12 @@ int run_render(const std::vector<std::string> &words) {
                      args.value("--planes") || args.value("--palette");
     png_picture picture;
     if (!raw) {
-        const std::vector<unsigned char> file = read_input(args.positional()[0]);
+        const std::vector<unsigned char> file = read_whole_input(
+            args.positional()[0], picture_file_limit, picture_file_limit_text, "picture files", input_format_probe,
+            [](const std::vector<unsigned char> &head) -> std::uint64_t {
+                const input_format *format = format_of(head);
+                return format != nullptr ? format->extent(head) : 0;
+            });
         const input_format *format = format_of(file);
         if (format == nullptr) {
             std::string known;
@@ -150,6 +158,10 @@ int run_render(const std::vector<std::string> &words) {
             fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
                        " pixels; each side must be 1 to " + std::to_string(png_side_limit));
         }
+        if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(geometry.rows) > most_pixels) {
+            fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
+                       " pixels; plughost renders at most " + most_pixels_text);
+        }
         const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
         const std::int64_t palette_offset = args.integer("--palette-offset", 0, INT64_MAX / 2, 0);
         const loaded palette_plugin = load_plugin(directory, args.required("--palette-plugin"), plugin_kind::palette);
@@ -158,14 +170,19 @@ int run_render(const std::vector<std::string> &words) {
         if (args.value("--palette-count")) {
             palette_count = args.integer("--palette-count", 1, 256);
         }
-        const std::vector<unsigned char> palette =
-            decode_palette(palette_plugin, read_source(args.required("--palette"), palette_offset, after_use), palette_count,
-                           call_timeout(args));
+        const std::int32_t entry_size = palette_entry_size(palette_plugin, call_timeout(args));
+        const std::vector<unsigned char> palette = decode_palette(
+            palette_plugin,
+            read_source(args.required("--palette"), palette_offset, static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size),
+                        after_use),
+            palette_count, call_timeout(args));
         if (palette.empty()) {
             fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
         }
         const std::vector<unsigned char> lines =
-            picture_lines(picture_plugin, read_source(args.positional()[0], offset, after_use), geometry, call_timeout(args));
+            picture_lines(picture_plugin,
+                          read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
+                          geometry, call_timeout(args));
         picture = indexed_picture(lines,
                                   {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows),
                                    static_cast<std::size_t>(geometry.line_bytes), geometry.planes, geometry.planes},

@@ -76,7 +76,7 @@ int run_validate(const std::vector<std::string> &words) {
     std::optional<host_program> host;
     if (const auto host_path = args.value("--host")) {
         std::string failure;
-        auto image = read_pe_image(read_input(*host_path), failure);
+        auto image = read_pe_image(read_whole_input(*host_path, module_read_limit, module_read_limit_text, "programs"), failure);
         if (!image) {
             fail("validate: the host " + *host_path + " cannot be read: " + failure);
         }
@@ -95,7 +95,7 @@ int run_validate(const std::vector<std::string> &words) {
     std::optional<host_program> self_as_host;
     if (self.is == module_kind::format::pe) {
         std::string failure;
-        if (auto image = read_pe_image(read_input(executable_path()), failure)) {
+        if (auto image = read_pe_image(read_whole_input(executable_path(), module_read_limit, module_read_limit_text, "programs"), failure)) {
             self_as_host = host_program{"this plughost.exe", std::move(*image)};
         }
     }
@@ -134,7 +134,20 @@ int run_validate(const std::vector<std::string> &words) {
                 note(std::to_string(count) + (count == 1 ? " check" : " checks") + " not run: " + why);
             }
         };
-        const std::vector<unsigned char> file = read_input(report.path);
+        // A FIFO or a device could block a read, or never end: it is no library.
+        if (const std::string what = not_a_regular_file(report.path); !what.empty()) {
+            record("is a shared library", "it is " + what + ", not a regular file");
+            skip(0, "no shared library");
+            continue;
+        }
+        std::vector<unsigned char> file;
+        try {
+            file = read_whole_input(report.path, module_read_limit, module_read_limit_text, "libraries");
+        } catch (const failure &unreadable) {
+            record("can be read", unreadable.message);
+            skip(0, "a file that cannot be read");
+            continue;
+        }
         const module_kind kind = module_kind_of(file);
         if (!kind.shared_library) {
             record("is a shared library", "it is " + kind.description());

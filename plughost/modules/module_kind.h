@@ -5,11 +5,16 @@
 #define MODULE_KIND_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // How many bytes of a file are enough to tell its kind.
 constexpr std::size_t module_kind_head = 4096;
+
+// The largest module file that plughost reads to check it, and that limit as messages say it.
+constexpr std::uint64_t module_read_limit = std::uint64_t{256} << 20;
+constexpr const char *module_read_limit_text = "256 MiB";
 
 struct module_kind {
     enum class format { none, elf, pe };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pictures/planar_picture.h"
+
 namespace {
 
 constexpr std::uint32_t camg_ham = 0x800;
@@ -162,6 +164,11 @@ std::optional<ilbm_picture> read_ilbm(const std::vector<unsigned char> &bytes, s
     if (colours) {
         picture.colour_map.assign(colours->data, colours->data + colours->size / 3 * 3);
     }
+    if (std::uint64_t{picture.width} * picture.height > most_pixels) {
+        failure = "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                  " pixels; plughost renders at most " + most_pixels_text;
+        return std::nullopt;
+    }
     picture.line_bytes = (std::size_t{picture.width} + 15) / 16 * 2;
     const std::size_t lines = std::size_t{picture.height} * static_cast<std::size_t>(picture.planes + (picture.mask_plane ? 1 : 0));
     const std::size_t needed = lines * picture.line_bytes;
@@ -172,6 +179,13 @@ std::optional<ilbm_picture> read_ilbm(const std::vector<unsigned char> &bytes, s
         }
         picture.body.assign(body->data, body->data + needed);
         return picture;
+    }
+    // ByteRun1 makes at most 128 bytes of 2, so a BODY too short for the picture is told before
+    // anything is unpacked.
+    if (needed / 64 > body->size) {
+        failure = "its BODY holds " + std::to_string(body->size) + " bytes, which ByteRun1 cannot unpack to the " +
+                  std::to_string(needed) + " bytes of the picture";
+        return std::nullopt;
     }
     picture.body.resize(needed);
     const unsigned char *packed = body->data;

@@ -21,8 +21,17 @@ std::optional<planar_picture> read_ilbm_planes(const std::vector<unsigned char> 
     return picture;
 }
 
+// The FORM's size, its pad byte, and room for what real files have past it.
+std::uint64_t iff_extent(const std::vector<unsigned char> &head) {
+    if (head.size() < 8) {
+        return head.size();
+    }
+    const std::uint64_t form = std::uint64_t{head[4]} << 24 | std::uint64_t{head[5]} << 16 | std::uint64_t{head[6]} << 8 | head[7];
+    return 8 + form + 1 + 65536;
+}
+
 const input_format formats[] = {
-    {"IFF ILBM", looks_like_iff, read_ilbm_planes},
+    {"IFF ILBM", looks_like_iff, iff_extent, read_ilbm_planes},
 };
 
 }  // namespace

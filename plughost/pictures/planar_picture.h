@@ -8,6 +8,11 @@
 #include <optional>
 #include <vector>
 
+// The most pixels that render makes a picture of, so that no header can have it allocate more
+// than a few hundred MiB; and that limit as messages say it.
+constexpr std::uint64_t most_pixels = std::uint64_t{1} << 28;
+constexpr const char *most_pixels_text = "268435456 (16384 x 16384)";
+
 struct planar_picture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <system_error>
 
 #include "cli/failure.h"
 #include "system/console.h"
+#include "system/input_file.h"
 #include "system/open_file.h"
 
 namespace {
@@ -96,7 +98,7 @@ std::string bare_plugin_name(const std::string &word) {
     return name;
 }
 
-std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories) {
+std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories, bool noting) {
     const std::string ending = plugin_file_name("");
     std::map<std::string, std::string> found;
     for (const std::string &directory : directories) {
@@ -109,9 +111,18 @@ std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories
             const std::string file = utf8_name(entry.path().filename());
             if (file.size() > ending.size() && file.ends_with(ending)) {
                 const std::string name = file.substr(0, file.size() - ending.size());
-                if (kind_by_name(name)) {
-                    found.emplace(name, plugin_path(directory, name));
+                if (!kind_by_name(name) || found.count(name) != 0) {
+                    continue;
                 }
+                // Loading a FIFO or a device could wait for ever: such a file is passed over.
+                if (const std::string what = not_a_regular_file(plugin_path(directory, name)); !what.empty()) {
+                    if (noting) {
+                        std::cerr << "plughost: note: " << plugin_path(directory, name) << " is " << what
+                                  << ", not a library; passed over\n";
+                    }
+                    continue;
+                }
+                found.emplace(name, plugin_path(directory, name));
             }
         }
     }
@@ -134,6 +145,10 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
     }
     for (const std::string &directory : directories) {
         const std::string path = plugin_path(directory, name);
+        if (const std::string what = not_a_regular_file(path); !what.empty()) {
+            std::cerr << "plughost: note: " << path << " is " << what << ", not a library; passed over\n";
+            continue;
+        }
         if (std::filesystem::exists(utf8_path(path))) {
             plugin_library library(path);
             if (library.entry() == nullptr) {
@@ -148,7 +163,7 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
         if (!std::filesystem::is_directory(utf8_path(directory), ignored)) {
             continue;
         }
-        for (const found_plugin &each : plugins_in({directory})) {
+        for (const found_plugin &each : plugins_in({directory}, false)) {
             if (kind_by_name(each.name) == expected) {
                 near.emplace_back(edit_distance(name, each.name), each.name);
             }

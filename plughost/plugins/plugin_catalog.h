@@ -32,8 +32,9 @@ struct found_plugin {
 };
 
 // The plug-in libraries of the folders, sorted by name; a name in an earlier folder hides the
-// same name in a later one.
-std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories);
+// same name in a later one. A file of such a name that is no regular file is passed over, with a
+// note on standard error where `noting`.
+std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories, bool noting = true);
 
 // Loads the plug-in called `name` from the first of `directories` that has it, with its kind
 // checked against its name; where none has it, fails naming the closest names there are.

@@ -19,12 +19,12 @@ std::string plural(std::int64_t count, const std::string &word) {
 
 // Bytes of `source` after the `used` ones from its offset: told or refused as its policy says.
 void tell_leftover(const source_file &source, std::int64_t used, const std::string &what) {
-    const std::int64_t left = static_cast<std::int64_t>(source.bytes.size()) - source.offset - used;
+    const std::int64_t left = source.size < 0 ? 1 : source.size - source.offset - used;
     if (left <= 0 || source.after_use == leftover::ignored) {
         return;
     }
-    const std::string line = source.name + ": " + plural(left, "byte") + " after " + what + " " + (left == 1 ? "is" : "are") +
-                             " left over";
+    const std::string line = source.name + ": " + (source.size < 0 ? std::string("more bytes") : plural(left, "byte")) +
+                             " after " + what + " " + (left == 1 && source.size >= 0 ? "is" : "are") + " left over";
     if (source.after_use == leftover::refused) {
         fail(line + " (--strict)");
     }
@@ -33,43 +33,71 @@ void tell_leftover(const source_file &source, std::int64_t used, const std::stri
 
 }  // namespace
 
-source_file read_source(const std::string &path, std::int64_t offset, leftover after_use) {
-    source_file source{shown_name(path, true), read_input(path), offset, after_use};
-    const auto size = static_cast<std::int64_t>(source.bytes.size());
-    if (offset > size) {
-        fail(source.name + ": offset " + std::to_string(offset) + " is beyond its " + plural(size, "byte"));
+source_file memory_source(std::string name, std::vector<unsigned char> bytes) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    return {std::move(name), std::move(bytes), 0, leftover::ignored, size};
+}
+
+source_file read_source(const std::string &path, std::int64_t offset, std::uint64_t most, leftover after_use) {
+    input_bytes input = read_input(path, static_cast<std::uint64_t>(offset) + most);
+    source_file source{shown_name(path, true), std::move(input.bytes), offset, after_use, input.total};
+    if (source.size >= 0 && offset > source.size) {
+        fail(source.name + ": offset " + std::to_string(offset) + " is beyond its " + plural(source.size, "byte"));
     }
     return source;
+}
+
+std::int32_t palette_entry_size(const loaded &plugin, double timeout) {
+    const plugin_watch watching(plugin.name, timeout);
+    const auto entry_size = query_entry_size(plugin.library.entry());
+    if (!entry_size || *entry_size <= 0) {
+        fail(plugin.name + ": does not answer a usable entry size");
+    }
+    return *entry_size;
+}
+
+std::int64_t picture_span(const picture_geometry &geometry) {
+    std::int64_t span = 0;
+    const std::int64_t period = std::int64_t{geometry.line_bytes} + geometry.line_gap;
+    if (__builtin_mul_overflow(period, std::int64_t{geometry.rows}, &span) ||
+        __builtin_mul_overflow(span, std::int64_t{geometry.planes}, &span) || span > INT32_MAX) {
+        fail("a picture of " + std::to_string(geometry.rows) + " rows, " + std::to_string(geometry.planes) +
+             " planes and lines of " + std::to_string(geometry.line_bytes) + "+" + std::to_string(geometry.line_gap) +
+             " bytes spans more than the largest picture, 2147483647 bytes");
+    }
+    return span;
 }
 
 double call_timeout(const arguments &args) { return args.seconds("--timeout", 0.01, 86400, 60); }
 
 std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
                                           std::optional<std::int64_t> count, double timeout) {
+    const std::int32_t entry_size = palette_entry_size(plugin, timeout);
     const plugin_watch watching(plugin.name, timeout);
-    const auto entry_size = query_entry_size(plugin.library.entry());
-    if (!entry_size || *entry_size <= 0) {
-        fail(plugin.name + ": does not answer a usable entry size");
+    const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
+    const std::int64_t available = source.size < 0 ? read : source.size - source.offset;
+    const std::string entries_of = " entries of " + plural(entry_size, "byte");
+    if (!count && source.size < 0) {
+        fail(source.name + ": more than " + plural(read, "byte") + " after offset " + std::to_string(source.offset) +
+             "; a palette holds at most " + std::to_string(palette_capacity) + entries_of);
     }
-    const std::int64_t available = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
-    const std::string entries_of = " entries of " + plural(*entry_size, "byte");
     if (!count) {
-        if (available % *entry_size != 0) {
+        if (available % entry_size != 0) {
             fail(source.name + ": " + plural(available, "byte") + " after offset " + std::to_string(source.offset) +
-                 " are not a whole number of " + std::to_string(*entry_size) + "-byte entries");
+                 " are not a whole number of " + std::to_string(entry_size) + "-byte entries");
         }
-        count = available / *entry_size;
+        count = available / entry_size;
     }
     if (*count > palette_capacity) {
         fail(source.name + ": " + std::to_string(*count) + entries_of + "; a palette holds at most " +
              std::to_string(palette_capacity));
     }
-    if (*count * *entry_size > available) {
+    if (*count * entry_size > read) {
         fail(source.name + ": " + std::to_string(*count) + entries_of + " need " +
-             plural(*count * *entry_size, "byte") + " after offset " + std::to_string(source.offset) + ", it has " +
+             plural(*count * entry_size, "byte") + " after offset " + std::to_string(source.offset) + ", it has " +
              std::to_string(available));
     }
-    tell_leftover(source, *count * *entry_size, "the " + std::to_string(*count) + (*count == 1 ? " entry" : " entries"));
+    tell_leftover(source, *count * entry_size, "the " + std::to_string(*count) + (*count == 1 ? " entry" : " entries"));
     memory_stream triplets;
     if (!write_palette(plugin.library.entry(), source.bytes.data() + source.offset, static_cast<std::int32_t>(*count),
                        triplets.stream())) {
@@ -86,21 +114,14 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
         fail(plugin.name + ": does not answer the picture size query");
     }
     // The host's own count, to catch a plug-in's wrong or saturated answer.
-    std::int64_t span = 0;
-    const std::int64_t period = std::int64_t{geometry.line_bytes} + geometry.line_gap;
-    if (__builtin_mul_overflow(period, std::int64_t{geometry.rows}, &span) ||
-        __builtin_mul_overflow(span, std::int64_t{geometry.planes}, &span) || span > INT32_MAX) {
-        fail("a picture of " + std::to_string(geometry.rows) + " rows, " + std::to_string(geometry.planes) +
-             " planes and lines of " + std::to_string(geometry.line_bytes) + "+" + std::to_string(geometry.line_gap) +
-             " bytes spans more than the largest picture, 2147483647 bytes");
-    }
+    const std::int64_t span = picture_span(geometry);
     if (*size != span) {
         fail(plugin.name + ": answered a picture size of " + std::to_string(*size) + " bytes, not " +
              std::to_string(span));
     }
-    const std::int64_t available = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
-    if (available < span) {
-        fail(source.name + ": " + plural(available, "byte") + " after offset " + std::to_string(source.offset) +
+    const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
+    if (read < span) {
+        fail(source.name + ": " + plural(read, "byte") + " after offset " + std::to_string(source.offset) +
              "; the picture needs " + std::to_string(span));
     }
     tell_leftover(source, span, "the picture");

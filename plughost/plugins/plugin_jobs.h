@@ -19,13 +19,25 @@ enum class leftover { ignored, warned, refused };
 
 struct source_file {
     std::string name;  // as shown in messages
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> bytes;  // the input from its start, as far as the job needs it
     std::int64_t offset = 0;
     leftover after_use = leftover::ignored;
+    std::int64_t size = -1;  // all of the input; -1 where a stream has more than was read
 };
 
-// Reads INPUT ("-" for standard input) and checks that `offset` lies within it.
-source_file read_source(const std::string &path, std::int64_t offset, leftover after_use);
+// Source bytes that plughost holds already, all of them.
+source_file memory_source(std::string name, std::vector<unsigned char> bytes);
+
+// Reads INPUT ("-" for standard input) up to `most` bytes after `offset`, and checks that the
+// offset lies within it.
+source_file read_source(const std::string &path, std::int64_t offset, std::uint64_t most, leftover after_use);
+
+// The entry size that the palette plug-in answers, which must be positive.
+std::int32_t palette_entry_size(const loaded &plugin, double timeout);
+
+// The bytes a picture of `geometry` spans, its gaps included; fails where they pass the largest
+// picture, 2147483647 bytes.
+std::int64_t picture_span(const picture_geometry &geometry);
 
 // The triplets of `count` entries (default: all whole entries after the offset, which must then
 // be a whole number of them), decoded by the palette plug-in.

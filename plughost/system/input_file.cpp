@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/failure.h"
 #include "system/open_file.h"
@@ -14,16 +17,62 @@ std::string shown_name(const std::string &path, bool input) {
     return path;
 }
 
-std::vector<unsigned char> read_input(const std::string &path) {
+std::string not_a_regular_file(const std::string &path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(utf8_path(path), error);
+    switch (status.type()) {
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "a device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "";
+    }
+}
+
+input_bytes read_input(const std::string &path, std::uint64_t most) { return read_input(path, most, 0, nullptr); }
+
+input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t probe,
+                       const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent) {
+    if (path != "-" && not_a_regular_file(path) == "a folder") {
+        fail(path + ": cannot be read: " + std::strerror(EISDIR));
+    }
     FILE *stream = path == "-" ? stdin : open_file(path, "rb");
     if (stream == nullptr) {
         fail(path + ": cannot be read: " + std::strerror(errno));
     }
-    std::vector<unsigned char> bytes;
+    std::error_code error;
+    const bool regular = path != "-" && not_a_regular_file(path).empty();
+    const std::uintmax_t size = regular ? std::filesystem::file_size(utf8_path(path), error) : 0;
+    const bool sized = regular && !error;
+    std::uint64_t limit = most;
+    // A file is read up to the limit or its end; a stream one byte further, to tell whether it has more.
+    const auto wanted = [&] { return sized ? (size < limit ? size : limit) : limit + 1; };
+    input_bytes input;
     unsigned char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool probed = extent == nullptr;
+    while (input.bytes.size() < wanted()) {
+        std::uint64_t next = wanted() - input.bytes.size();
+        next = next < sizeof chunk ? next : sizeof chunk;
+        if (!probed && input.bytes.size() + next > probe) {
+            next = probe - input.bytes.size();
+        }
+        const auto asked = static_cast<std::size_t>(next);
+        const std::size_t got = std::fread(chunk, 1, asked, stream);
+        input.bytes.insert(input.bytes.end(), chunk, chunk + got);
+        if (!probed && (input.bytes.size() >= probe || got < asked)) {
+            probed = true;
+            const std::uint64_t told = extent(input.bytes);
+            limit = std::min<std::uint64_t>(limit, std::max<std::uint64_t>(told, input.bytes.size()));
+        }
+        if (got < asked) {
+            break;
+        }
     }
     const bool failed = std::ferror(stream) != 0;
     const int reason = errno;
@@ -33,7 +82,29 @@ std::vector<unsigned char> read_input(const std::string &path) {
     if (failed) {
         fail(shown_name(path, true) + ": cannot be read: " + std::strerror(reason));
     }
-    return bytes;
+    if (sized) {
+        input.total = static_cast<std::int64_t>(size);
+        input.beyond_most = size > most;
+    } else if (input.bytes.size() > limit) {
+        input.bytes.resize(static_cast<std::size_t>(limit));
+        input.total = -1;
+        input.beyond_most = limit == most;
+    } else {
+        input.total = static_cast<std::int64_t>(input.bytes.size());
+    }
+    return input;
+}
+
+std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64_t most, const std::string &limit_text,
+                                            const std::string &what, std::size_t probe,
+                                            const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent) {
+    input_bytes input = read_input(path, most, probe, extent);
+    if (input.beyond_most) {
+        fail(shown_name(path, true) + ": " +
+             (input.total < 0 ? "more than " + limit_text : std::to_string(input.total) + " bytes") + "; plughost reads " +
+             what + " of at most " + limit_text);
+    }
+    return std::move(input.bytes);
 }
 
 std::vector<unsigned char> read_head(const std::string &path, std::size_t most) {

@@ -1,12 +1,38 @@
-// Reading inputs for people: "-" is standard input.
+// Reading inputs for people: "-" is standard input. An input is read only as far as a job needs
+// it, so that no input, however large or endless, is read into memory beyond that.
 #ifndef INPUT_FILE_H
 #define INPUT_FILE_H
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// The whole of a file, or of standard input for "-".
-std::vector<unsigned char> read_input(const std::string &path);
+struct input_bytes {
+    std::vector<unsigned char> bytes;  // the first bytes of the input, at most those asked for
+    // All the input's bytes: the file's size, or for a stream that has more than was read, -1.
+    std::int64_t total = 0;
+    bool beyond_most = false;  // the input has more than the `most` bytes asked for
+};
+
+// At most the first `most` bytes of a file, or of standard input for "-"; a FIFO, a device or
+// standard input is read as a stream. Fails for a folder.
+input_bytes read_input(const std::string &path, std::uint64_t most);
+
+// The same, where the input's first bytes tell how long it is: once `probe` bytes are read (or
+// all there are), `extent` says how many bytes in all to read at most (0: no more).
+input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t probe,
+                       const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent);
+
+// The same, where all of it is wanted up to `most` bytes, with the limit as messages say it
+// ("1 GiB"): a larger input fails, naming its size where it is known.
+std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64_t most, const std::string &limit_text,
+                                            const std::string &what, std::size_t probe = 0,
+                                            const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent = nullptr);
+
+// What a path is where it is no regular file ("a folder", "a FIFO", "a device", "a socket"), or
+// empty for a regular file (or one that does not exist, which reading it then says).
+std::string not_a_regular_file(const std::string &path);
 
 // At most the first `most` bytes of a file.
 std::vector<unsigned char> read_head(const std::string &path, std::size_t most);

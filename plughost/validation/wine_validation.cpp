@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/failure.h"
+#include "modules/module_kind.h"
 #include "modules/pe_image.h"
 #include "modules/windows_runtime.h"
 #include "system/child_process.h"
@@ -13,14 +14,14 @@
 
 namespace {
 
-struct module_kind {
+struct runtime_kind {
     unsigned bits = 0;
     std::string runtime;  // empty where it has none, or more than one
 };
 
-module_kind kind_of(const std::string &path, const std::string &what) {
+runtime_kind kind_of(const std::string &path, const std::string &what) {
     std::string failure;
-    const std::optional<pe_image> image = read_pe_image(read_input(path), failure);
+    const std::optional<pe_image> image = read_pe_image(read_whole_input(path, module_read_limit, module_read_limit_text, "modules"), failure);
     if (!image) {
         fail("validate --wine: " + what + " " + path + " cannot be read: " + failure);
     }
@@ -28,7 +29,7 @@ module_kind kind_of(const std::string &path, const std::string &what) {
     return {image->bits, runtimes.size() == 1 ? runtimes[0] : std::string()};
 }
 
-std::string described(const module_kind &kind) {
+std::string described(const runtime_kind &kind) {
     return std::to_string(kind.bits) + "-bit " + (kind.runtime.empty() ? "with no one C runtime" : kind.runtime);
 }
 
@@ -36,7 +37,7 @@ std::string described(const module_kind &kind) {
 
 library_report validate_under_wine(const std::string &dll, const std::optional<std::string> &windows_plughost,
                                    const std::vector<std::string> &options, double timeout_seconds, bool verbose) {
-    const module_kind plugin = kind_of(dll, "the DLL");
+    const runtime_kind plugin = kind_of(dll, "the DLL");
     std::string program = windows_plughost.value_or("");
     if (program.empty()) {
         const std::filesystem::path folder = utf8_path(dll).parent_path();
@@ -49,7 +50,7 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
                  "); name one with --windows-plughost");
         }
     }
-    const module_kind host = kind_of(program, "the Windows plughost");
+    const runtime_kind host = kind_of(program, "the Windows plughost");
     // A DLL that writes with no C runtime's fwrite shares no stream: any plughost of its bitness will do.
     if (host.bits != plugin.bits || (!plugin.runtime.empty() && host.runtime != plugin.runtime)) {
         fail("validate --wine: " + program + " is " + described(host) + ", " + dll + " is " + described(plugin) +
