@@ -13,7 +13,10 @@ paths=$(sed -n 's/^PALETTE_DECODE_PATHS:INTERNAL=//p' build/fuzz/CMakeCache.txt 
 run() {  # NAME KIND [PALETTE_PATH]
   local name=$1 kind=$2 corpus=build/fuzz/corpus-$1 log=build/fuzz/$1.log
   mkdir -p "$corpus"
+  # Memory limits make an allocation that an input drives (a header claiming a huge picture) a finding;
+  # the whole process stays under 1 GiB (AddressSanitizer alone keeps some 400 MB), one allocation under 64 MiB.
   if ! PALETTE_PATH=${3:-} build/fuzz/bin/${kind}_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
+      -rss_limit_mb=1024 -malloc_limit_mb=64 \
       -artifact_prefix=build/fuzz/findings/$name- "$corpus" fuzz/corpus/$kind >"$log" 2>&1; then
     grep -E '^(==[0-9]+==|finding|SUMMARY)' "$log" >&2 || tail -n 20 "$log" >&2
     echo "the $name fuzzer found a fault: the input is in build/fuzz/findings/, the log in $log" >&2

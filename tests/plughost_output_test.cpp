@@ -98,28 +98,82 @@ TEST_F(plughost_run, a_replaced_file_keeps_its_mode_and_owner) {
     EXPECT_EQ(read_bytes(path("out.bin")), sample_triplets());
 }
 
-TEST_F(plughost_run, permissions_decide_as_they_do_for_a_redirection) {
-    if (getuid() != 0) {
-        GTEST_SKIP() << "needs root, to run plughost as another user";
+// Runs as another user work in a scratch folder of their own under /tmp, with copies of plughost,
+// the plug-ins and the sample palette, so that they pass wherever the checkout lies (a clone in a
+// folder that other users cannot enter included).
+class plughost_as_nobody : public plughost_run {
+protected:
+    fs::path scratch;
+
+    void SetUp() override {
+        plughost_run::SetUp();
+        if (getuid() != 0) {
+            GTEST_SKIP() << "needs root, to run plughost as another user";
+        }
+        char folder[] = "/tmp/plughost-as-nobody-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        scratch = folder;
+        chmod(folder, 0755);
+        fs::create_directories(scratch / "bin");
+        fs::create_directories(scratch / "lib");
+        fs::copy_file(target().command.back(), scratch / "bin/plughost");
+        fs::copy(plugins, scratch / "lib/palette-picture-plugins", fs::copy_options::recursive);
+        fs::copy_file(samples + "/palette_word12.bin", scratch / "palette_word12.bin");
+        for (const auto &entry : fs::recursive_directory_iterator(scratch)) {
+            chmod(entry.path().c_str(), 0755);
+        }
     }
+    void TearDown() override {
+        if (!scratch.empty()) {
+            fs::remove_all(scratch);
+        }
+        plughost_run::TearDown();
+    }
+    std::string in_scratch(const std::string &name) const { return (scratch / name).string(); }
+    // plughost's palette command as nobody, writing the sample palette to `output`.
+    run_result palette_as_nobody(const std::string &output) const {
+        return finish(start_command({in_scratch("bin/plughost"), "palette", "colormap_word12", in_scratch("palette_word12.bin"),
+                                     "-o", output},
+                                    "", nobody));
+    }
+};
+
+TEST_F(plughost_as_nobody, permissions_decide_as_they_do_for_a_redirection) {
     // A writable file in a folder that takes no new file: written in place.
-    fs::create_directory(work / "closed");
-    write_bytes(path("closed/open.bin"), {'o', 'l', 'd'});
-    chmod(path("closed/open.bin").c_str(), 0666);
-    chmod(path("closed").c_str(), 0755);
-    chmod(work.c_str(), 0755);
-    run_result result = finish(start(palette_to(path("closed/open.bin")), "", nobody));
+    fs::create_directory(scratch / "closed");
+    write_bytes(in_scratch("closed/open.bin"), {'o', 'l', 'd'});
+    chmod(in_scratch("closed/open.bin").c_str(), 0666);
+    chmod(in_scratch("closed").c_str(), 0755);
+    run_result result = palette_as_nobody(in_scratch("closed/open.bin"));
     EXPECT_EQ(result.status, 0) << result;
-    EXPECT_EQ(read_bytes(path("closed/open.bin")), sample_triplets());
+    EXPECT_EQ(read_bytes(in_scratch("closed/open.bin")), sample_triplets());
     // Another user's read-only file in a folder that anyone may write: refused, and kept.
-    fs::create_directory(work / "shared");
-    chmod(path("shared").c_str(), 0777);
-    write_bytes(path("shared/theirs.bin"), {'o', 'l', 'd'});
-    chmod(path("shared/theirs.bin").c_str(), 0444);
-    result = finish(start(palette_to(path("shared/theirs.bin")), "", nobody));
+    fs::create_directory(scratch / "shared");
+    chmod(in_scratch("shared").c_str(), 0777);
+    write_bytes(in_scratch("shared/theirs.bin"), {'o', 'l', 'd'});
+    chmod(in_scratch("shared/theirs.bin").c_str(), 0444);
+    result = palette_as_nobody(in_scratch("shared/theirs.bin"));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "plughost: " + path("shared/theirs.bin") + ": cannot be written: Permission denied\n");
-    EXPECT_EQ(read_text(path("shared/theirs.bin")), "old");
+    EXPECT_EQ(result.err, "plughost: " + in_scratch("shared/theirs.bin") + ": cannot be written: Permission denied\n");
+    EXPECT_EQ(read_text(in_scratch("shared/theirs.bin")), "old");
+}
+
+TEST_F(plughost_as_nobody, a_file_in_a_sticky_folder_that_others_own_is_written_in_place) {
+    // A sticky folder of root's, like /tmp, and in it a file that user 12345 owns and nobody may
+    // write: nobody may not rename another file over it, so the result is written in place.
+    const std::string sticky = in_scratch("sticky");
+    fs::create_directory(sticky);
+    chmod(sticky.c_str(), 01777);
+    const std::string theirs = sticky + "/theirs.bin";
+    write_bytes(theirs, {'o', 'l', 'd'});
+    chmod(theirs.c_str(), 0666);
+    ASSERT_EQ(chown(theirs.c_str(), 12345, 12345), 0);
+    const run_result result = palette_as_nobody(theirs);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(read_bytes(theirs), sample_triplets());
+    struct stat after {};
+    ASSERT_EQ(stat(theirs.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 12345u) << "the same file, still theirs";
 }
 
 TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_output) {
@@ -171,26 +225,70 @@ TEST_F(plughost_run, a_file_size_limit_fails_the_write_in_one_line_and_leaves_th
     EXPECT_EQ(left, (std::vector<std::string>{"grey.bin", "noise.bin", "out.png"}));
 }
 
-TEST_F(plughost_run, a_file_in_a_sticky_folder_that_others_own_is_written_in_place) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "making another user's file in a sticky folder takes root";
+// Output that cannot reach standard output fails the run, whatever the command.
+TEST_F(plughost_run, standard_output_that_cannot_be_written_fails_every_command) {
+    const std::string palette = samples + "/palette_word12.bin";
+    const std::string picture = samples + "/picture_320x200x4.bin";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"--version"},
+        {"list"},
+        {"palette", "colormap_word12", palette, "--format", "hex"},
+        {"picture", "image_planerows", picture, "--line-bytes", "40", "--line-gap", "2", "--rows", "200", "--planes", "4"},
+        {"render", picture, "--line-bytes", "40", "--line-gap", "2", "--rows", "200", "--planes", "4", "--palette", palette,
+         "--palette-plugin", "colormap_word12"},
+        {"validate", library(plugins, "colormap_word9")},
+    };
+    for (const std::vector<std::string> &words : commands) {
+        const run_result result = run(words, "/dev/null", "/dev/full");
+        EXPECT_EQ(result.status, 1) << words[0];
+        EXPECT_EQ(result.err, "plughost: standard output: cannot be written: No space left on device\n") << words[0];
     }
-    // A sticky folder of root's, like /tmp, and in it a file that user 12345 owns and nobody may
-    // write: nobody may not rename another file over it, so the result is written in place.
-    const std::string sticky = path("sticky");
-    fs::create_directory(sticky);
-    chmod(sticky.c_str(), 01777);
-    const std::string theirs = sticky + "/theirs.bin";
-    write_bytes(theirs, {'o', 'l', 'd'});
-    chmod(theirs.c_str(), 0666);
-    ASSERT_EQ(chown(theirs.c_str(), 12345, 12345), 0);
-    const run_result result =
-        finish(start({"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", theirs}, "", nobody));
+}
+
+// No input, however endless, is read further than its job needs.
+TEST_F(plughost_run, an_endless_input_is_refused_or_read_only_as_far_as_needed) {
+    const std::string palette = samples + "/palette_word12.bin";
+    struct endless_case {
+        std::vector<std::string> words;
+        int status;
+        std::string err;
+    };
+    const endless_case cases[] = {
+        {{"palette", "colormap_word12", "/dev/zero", "-o", path("p.raw")}, 1,
+         "plughost: /dev/zero: more than 512 bytes after offset 0; a palette holds at most 256 entries of 2 bytes\n"},
+        {{"palette", "colormap_word12", "/dev/zero", "--count", "3", "-o", path("p.raw")}, 0,
+         "plughost: warning: /dev/zero: more bytes after the 3 entries are left over (--strict makes this an error)\n"},
+        {{"picture", "image_planerows", "/dev/zero", "--line-bytes", "4", "--line-gap", "0", "--rows", "2", "--planes", "1",
+          "--strict", "-o", path("p.raw")},
+         1, "plughost: /dev/zero: more bytes after the picture are left over (--strict)\n"},
+        {{"render", "/dev/zero", "-o", path("p.png")}, 2,
+         "plughost: render: /dev/zero is no picture file that render knows (IFF ILBM); raw planes need --line-bytes, "
+         "--line-gap, --rows, --planes and --palette\n"},
+        {{"render", palette, "-o", path("p.png"), "--line-bytes", "4", "--line-gap", "0", "--rows", "4", "--planes", "1",
+          "--palette", "/dev/zero", "--palette-plugin", "colormap_triple24"},
+         1, "plughost: /dev/zero: more than 768 bytes after offset 0; a palette holds at most 256 entries of 3 bytes\n"},
+        {{"render", palette, "-o", path("p.png"), "--line-bytes", "125000", "--line-gap", "0", "--rows", "17179", "--planes",
+          "1", "--palette", palette, "--palette-plugin", "colormap_word12"},
+         2, "plughost: render: a picture of 1000000 x 17179 pixels; plughost renders at most 268435456 (16384 x 16384)\n"},
+    };
+    for (const endless_case &each : cases) {
+        const run_result result = run(each.words);
+        EXPECT_EQ(result.status, each.status) << each.words[0] << " " << each.words[1];
+        EXPECT_EQ(result.err, each.err);
+    }
+    const run_result checked = run({"validate", "/dev/zero"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("FAIL zero: is a shared library: it is a device, not a regular file\n"), std::string::npos)
+        << checked.out;
+}
+
+// The temporary name is short: an output name as long as a folder takes works as with a redirection.
+TEST_F(plughost_run, an_output_name_as_long_as_the_folder_takes_works) {
+    const std::string longest = path(std::string(251, 'n') + ".raw");
+    const run_result result = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "-o", longest});
     EXPECT_EQ(result.status, 0) << result;
-    EXPECT_EQ(read_bytes(theirs), sample_triplets());
-    struct stat after {};
-    ASSERT_EQ(stat(theirs.c_str(), &after), 0);
-    EXPECT_EQ(after.st_uid, 12345u) << "the same file, still theirs";
+    EXPECT_EQ(read_bytes(longest), sample_triplets());
 }
 
 TEST_F(plughost_run, follows_the_conventions_of_the_command_line) {

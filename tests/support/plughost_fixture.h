@@ -151,7 +151,11 @@ protected:
     // With a `file_size_limit`, the process may write no file larger than that (RLIMIT_FSIZE).
     pid_t start(const std::vector<std::string> &words, const std::string &folder = "", uid_t uid = getuid(),
                 rlim_t file_size_limit = RLIM_INFINITY) const {
-        std::vector<std::string> all = command_for(words);
+        return start_command(command_for(words), folder, uid, file_size_limit);
+    }
+    // The same for a whole command line, the program first.
+    pid_t start_command(std::vector<std::string> all, const std::string &folder = "", uid_t uid = getuid(),
+                        rlim_t file_size_limit = RLIM_INFINITY) const {
         std::vector<char *> argv = argv_of(all);
         const std::string out = (work / "stdout").string();
         const std::string err = (work / "stderr").string();
