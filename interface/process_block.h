@@ -71,8 +71,17 @@
 #define PROCESS_BLOCK_H
 
 #include <stddef.h>
-#include <stdint.h>
 #include <stdio.h>
+
+/* The exact-width integer of the record: from <stdint.h> where the compiler has it, else the
+   compiler's own, for Visual C++ before 2010 (6.0 to 2008), whose C library has no <stdint.h>.
+   This is the one place that chooses. */
+#if defined(_MSC_VER) && _MSC_VER < 1600
+typedef __int32 process_int32;
+#else
+#include <stdint.h>
+typedef int32_t process_int32;
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -101,20 +110,20 @@ enum { PROCESS_DESCRIPTION_CAPACITY = 261 };
 
 /* Each field: its offset with 4-byte addresses, who writes it, what it means. */
 typedef struct process_block {
-    int32_t command;                 /*   0 host: the code of the command to carry out */
+    process_int32 command;           /*   0 host: the code of the command to carry out */
     const unsigned char *data;       /*   4 host: the source bytes, only read by the plug-in */
     unsigned char host_private1[3];  /*   8 host's own: never read or written by a plug-in */
     char description[PROCESS_DESCRIPTION_CAPACITY]; /* 11 plug-in, CMD_DESCRIBE: zero-ended text */
     FILE *output;                    /* 272 host: the stream to write to, open for writing */
-    int32_t line_bytes;              /* 276 host: bytes in one picture line */
+    process_int32 line_bytes;        /* 276 host: bytes in one picture line */
     unsigned char host_private2[4];  /* 280 host's own: never read or written by a plug-in */
-    int32_t rows;                    /* 284 host: rows of the picture */
-    int32_t planes;                  /* 288 host: lines (bitplanes) in each row */
-    int32_t picture_size;            /* 292 plug-in, CMD_PICTURE_SIZE: source bytes of the picture */
-    int32_t entry_size;              /* 296 plug-in, CMD_ENTRY_SIZE: source bytes of one entry */
-    int32_t entry_count;             /* 300 host: palette entries to write, 0 to 256 */
-    int32_t line_gap;                /* 304 host: source bytes after each picture line */
-    int32_t error;                   /* 308 plug-in, every call: 0, or 1 after a short write */
+    process_int32 rows;              /* 284 host: rows of the picture */
+    process_int32 planes;            /* 288 host: lines (bitplanes) in each row */
+    process_int32 picture_size;      /* 292 plug-in, CMD_PICTURE_SIZE: source bytes of the picture */
+    process_int32 entry_size;        /* 296 plug-in, CMD_ENTRY_SIZE: source bytes of one entry */
+    process_int32 entry_count;       /* 300 host: palette entries to write, 0 to 256 */
+    process_int32 line_gap;          /* 304 host: source bytes after each picture line */
+    process_int32 error;             /* 308 plug-in, every call: 0, or 1 after a short write */
 } process_block;
 
 typedef void(PROCESS_CALL *process_function)(process_block *block);
@@ -132,20 +141,17 @@ PROCESS_EXPORT void PROCESS_CALL process(process_block *block);
 
 #ifdef __cplusplus
 }
-#define PROCESS_LAYOUT_CHECK(condition, what) static_assert(condition, what)
-#else
-#define PROCESS_LAYOUT_CHECK(condition, what) _Static_assert(condition, what)
 #endif
 
-#define PROCESS_FIELD_AT(field, at32, at64)                                         \
-    PROCESS_LAYOUT_CHECK(offsetof(process_block, field) ==                          \
-                             (sizeof(void *) == 4 ? (size_t)(at32) : (size_t)(at64)), \
-                         "process_block." #field " is not at its fixed offset")
+/* The layout checks, in a form that every C and C++ compiler takes: an array of a negative size,
+   whose name says what moved, where a check fails. */
+#define PROCESS_LAYOUT_CHECK(condition, name) typedef char name[(condition) ? 1 : -1]
+#define PROCESS_FIELD_AT(field, at32, at64)                                                              \
+    PROCESS_LAYOUT_CHECK(offsetof(process_block, field) == (sizeof(void *) == 4 ? (size_t)(at32) : (size_t)(at64)), \
+                         process_block_##field##_is_not_at_its_fixed_offset)
 
-PROCESS_LAYOUT_CHECK(sizeof(void *) == 4 || sizeof(void *) == 8,
-                     "process_block is laid out for 4- or 8-byte addresses only");
-PROCESS_LAYOUT_CHECK(sizeof(process_block) == (sizeof(void *) == 4 ? 312u : 328u),
-                     "process_block does not have its fixed size");
+PROCESS_LAYOUT_CHECK(sizeof(void *) == 4 || sizeof(void *) == 8, process_block_is_laid_out_for_4_or_8_byte_addresses_only);
+PROCESS_LAYOUT_CHECK(sizeof(process_block) == (sizeof(void *) == 4 ? 312u : 328u), process_block_does_not_have_its_fixed_size);
 PROCESS_FIELD_AT(command, 0, 0);
 PROCESS_FIELD_AT(data, 4, 8);
 PROCESS_FIELD_AT(host_private1, 8, 16);
