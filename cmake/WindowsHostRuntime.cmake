@@ -63,8 +63,9 @@ if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
 endif()
 
 # What a program of the build needs beyond that: winpthreads calls _setjmp, which the 64-bit
-# UCRT has under another name.
+# UCRT has under another name; the side-by-side runtimes need the program's manifest.
 function(use_windows_runtime target)
+  target_sources(${target} PRIVATE ${PLUGIN_WINDOWS_PROGRAM_MANIFEST})
   if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ucrt_setjmp_x86_64.S)
   endif()

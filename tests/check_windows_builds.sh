@@ -39,5 +39,34 @@ for plugins in "${trees[@]}"; do
     fi
   done
 done
+# The DLLs of the side-by-side runtimes carry the manifest naming their assembly; a copy without
+# it (its resource section removed, its directory entry cleared) fails.
+without_manifest() {  # DLL OBJCOPY COPY
+  "$2" --remove-section=.rsrc "$1" "$3"
+  local pe magic
+  pe=$(od -An -tu4 -j60 -N4 "$3" | tr -d ' ')
+  magic=$(od -An -tx2 -j$((pe + 24)) -N2 "$3" | tr -d ' ')
+  local directories=$((pe + 24 + ($([ "$magic" = 010b ] && echo 96 || echo 112))))
+  printf '\0\0\0\0\0\0\0\0' | dd of="$3" bs=1 seek=$((directories + 16)) conv=notrunc status=none
+}
+for plugins in "${trees[@]}"; do
+  runtime=$(sed -n 's/^PLUGIN_WINDOWS_CRT:[A-Z]*=//p' "$plugins/CMakeCache.txt")
+  case $runtime in msvcr80 | msvcr90) ;; *) continue ;; esac
+  "$plughost" validate "$plugins/plugins/colormap_word9.dll" >"$log" 2>&1
+  if grep -q "^PASS colormap_word9: names Microsoft.VC[89]0.CRT (\(x86\|amd64\)) in its manifest" "$log"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "FAIL $plugins: colormap_word9.dll does not name its runtime's assembly:"; cat "$log"
+  fi
+  copy=$(mktemp --suffix=.dll)
+  without_manifest "$plugins/plugins/colormap_word9.dll" "$(sed -n 's/^CMAKE_OBJCOPY:[A-Z]*=//p' "$plugins/CMakeCache.txt")" "$copy"
+  "$plughost" validate "$copy" >"$log" 2>&1
+  rm -f "$copy"
+  if grep -q "in its manifest: it has no manifest (resource 24, ID 2)" "$log"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); echo "FAIL $plugins: a copy of colormap_word9.dll without its manifest is not refused:"; cat "$log"
+  fi
+done
 echo "windows builds: $passed passed, $failed failed"
 [ $failed = 0 ]

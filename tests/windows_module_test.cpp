@@ -167,4 +167,86 @@ TEST(windows_module, broken_files_are_refused_with_a_reason) {
     }
 }
 
+// The manifest that Visual C++ 2005 and 2008 embed, naming the runtime's side-by-side assembly.
+std::string manifest_naming(const std::string &assembly, const std::string &architecture) {
+    return "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n"
+           "<assembly xmlns='urn:schemas-microsoft-com:asm.v1' manifestVersion='1.0'>\n"
+           "  <dependency><dependentAssembly>\n"
+           "    <assemblyIdentity type='win32' name='" + assembly + "' version='9.0.21022.8' processorArchitecture='" +
+           architecture + "' publicKeyToken='1fc8b3b9a1e18e3b'></assemblyIdentity>\n"
+           "  </dependentAssembly></dependency>\n"
+           "</assembly>\n";
+}
+
+struct manifest_case {
+    const char *what;
+    unsigned bits;
+    std::vector<pe_plan::manifest> manifests;
+    std::string reason;  // empty: it passes
+};
+
+TEST(windows_module, a_dll_of_a_side_by_side_runtime_names_its_assembly_in_its_manifest) {
+    const std::string without = "; it loads msvcr90.dll only where the activation context has Microsoft.VC90.CRT";
+    const manifest_case cases[] = {
+        {"as Visual C++ 2008 embeds it, 32-bit", 32, {{2, manifest_naming("Microsoft.VC90.CRT", "x86")}}, ""},
+        {"as Visual C++ 2008 embeds it, 64-bit", 64, {{2, manifest_naming("Microsoft.VC90.CRT", "amd64")}}, ""},
+        {"no manifest", 32, {}, "it has no manifest (resource 24, ID 2)" + without},
+        {"a program's manifest only", 32, {{1, manifest_naming("Microsoft.VC90.CRT", "x86")}},
+         "it has no manifest (resource 24, ID 2)" + without},
+        {"the other architecture", 32, {{2, manifest_naming("Microsoft.VC90.CRT", "amd64")}},
+         "its manifest names Microsoft.VC90.CRT (amd64)" + without},
+        {"the other runtime", 32, {{2, manifest_naming("Microsoft.VC80.CRT", "x86")}},
+         "its manifest names Microsoft.VC80.CRT (x86)" + without},
+    };
+    for (const manifest_case &each : cases) {
+        pe_plan plan;
+        plan.bits = each.bits;
+        plan.imports = {{"MSVCR90.dll", {"fwrite"}}};
+        plan.manifests = each.manifests;
+        const auto findings = check_windows_module(build_pe(plan), std::nullopt);
+        EXPECT_EQ(reason_of(findings, "names Microsoft.VC90.CRT (" + std::string(each.bits == 32 ? "x86" : "amd64") + ")"),
+                  each.reason)
+            << each.what;
+    }
+    // Other runtimes need no manifest, and get no such check.
+    pe_plan plain;
+    plain.imports = {{"MSVCR100.dll", {"fwrite"}}};
+    EXPECT_EQ(reason_of(check_windows_module(build_pe(plain), std::nullopt), "names "), "missing");
+}
+
+TEST(windows_module, a_host_of_a_side_by_side_runtime_is_checked_for_its_manifest_too) {
+    pe_plan dll;
+    dll.imports = {{"msvcr80.dll", {"fwrite"}}};
+    dll.manifests = {{2, manifest_naming("Microsoft.VC80.CRT", "x86")}};
+    pe_plan program = dll;
+    program.dll = false;
+    program.manifests = {};
+    const auto findings = check_windows_module(build_pe(dll), host_of(program));
+    EXPECT_EQ(reason_of(findings, "names Microsoft.VC80.CRT"), "");
+    EXPECT_EQ(reason_of(findings, "host.exe names Microsoft.VC80.CRT (x86) in its manifest"),
+              "it has no manifest (resource 24, ID 1); it loads msvcr80.dll only where the activation context has "
+              "Microsoft.VC80.CRT");
+}
+
+TEST(windows_module, a_resource_tree_cut_short_or_pointing_away_is_refused) {
+    pe_plan plan;
+    plan.imports = {{"MSVCR90.dll", {"fwrite"}}};
+    plan.manifests = {{2, manifest_naming("Microsoft.VC90.CRT", "x86")}};
+    pe_layout layout{};
+    const bytes whole = build_pe(plan, &layout);
+    ASSERT_NE(layout.resource_directory, 0u);
+    // Cut at every length inside the tree: never read beyond the file, always a reason.
+    for (std::size_t length = layout.resource_directory; length < whole.size(); ++length) {
+        const auto findings = check_windows_module(bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)),
+                                                   std::nullopt);
+        EXPECT_NE(reason_of(findings, "is a Windows DLL"), "") << length << " bytes";
+    }
+    bytes away = whole;
+    away[layout.resource_directory + 20] = 0xF0;  // the type entry points far outside the tree
+    away[layout.resource_directory + 21] = 0xFF;
+    std::string failure;
+    EXPECT_FALSE(read_pe_image(away, failure));
+    EXPECT_EQ(failure.rfind("its resource directory at ", 0), 0u) << failure;
+}
+
 }  // namespace

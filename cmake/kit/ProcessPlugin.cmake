@@ -36,7 +36,7 @@ function(add_process_plugin name)
       $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables>)
   endif()
   if(WIN32)
-    target_sources(${name} PRIVATE ${PROCESS_PLUGIN_KIT_DIR}/dll_entry.c)
+    target_sources(${name} PRIVATE ${PROCESS_PLUGIN_KIT_DIR}/dll_entry.c ${PLUGIN_WINDOWS_DLL_MANIFEST})
     target_link_options(${name} PRIVATE
       -nostdlib -Wl,--entry,${PROCESS_PLUGIN_ENTRY_SYMBOL} -Wl,--no-undefined -static-libgcc)
     target_link_libraries(${name} PRIVATE ${PLUGIN_WINDOWS_CRT} gcc)

@@ -19,3 +19,42 @@ if(NOT PLUGIN_WINDOWS_CRT IN_LIST windows_runtimes)
   list(JOIN windows_runtimes ", " valid)
   message(FATAL_ERROR "PLUGIN_WINDOWS_CRT is '${PLUGIN_WINDOWS_CRT}'; for ${windows_bits}-bit Windows it must be one of: ${valid}")
 endif()
+
+# Visual C++ 2005 and 2008 installed their runtimes as side-by-side assemblies (under WinSxS,
+# not in the system folder): Windows finds msvcr80.dll or msvcr90.dll for a module only through
+# the manifest that those compilers embed, naming the assembly. A build for them embeds the same:
+# resource 24 with ID 2 in each plug-in (add_process_plugin) and ID 1 in each program
+# (PLUGIN_WINDOWS_PROGRAM_MANIFEST). The version is the compiler's release one; the runtime's
+# publisher policy redirects it to the newest one installed.
+set(PLUGIN_WINDOWS_DLL_MANIFEST "")
+set(PLUGIN_WINDOWS_PROGRAM_MANIFEST "")
+if(PLUGIN_WINDOWS_CRT STREQUAL "msvcr80" OR PLUGIN_WINDOWS_CRT STREQUAL "msvcr90")
+  enable_language(RC)
+  if(PLUGIN_WINDOWS_CRT STREQUAL "msvcr80")
+    set(runtime_assembly Microsoft.VC80.CRT)
+    set(runtime_assembly_version 8.0.50608.0)
+  else()
+    set(runtime_assembly Microsoft.VC90.CRT)
+    set(runtime_assembly_version 9.0.21022.8)
+  endif()
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(runtime_assembly_architecture amd64)
+  else()
+    set(runtime_assembly_architecture x86)
+  endif()
+  set(manifest_dir ${CMAKE_BINARY_DIR}/windows-runtime-manifest)
+  file(WRITE ${manifest_dir}/runtime.manifest
+"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>
+<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">
+  <dependency>
+    <dependentAssembly>
+      <assemblyIdentity type=\"win32\" name=\"${runtime_assembly}\" version=\"${runtime_assembly_version}\" processorArchitecture=\"${runtime_assembly_architecture}\" publicKeyToken=\"1fc8b3b9a1e18e3b\"></assemblyIdentity>
+    </dependentAssembly>
+  </dependency>
+</assembly>
+")
+  file(WRITE ${manifest_dir}/dll.rc "2 24 \"${manifest_dir}/runtime.manifest\"\n")
+  file(WRITE ${manifest_dir}/program.rc "1 24 \"${manifest_dir}/runtime.manifest\"\n")
+  set(PLUGIN_WINDOWS_DLL_MANIFEST ${manifest_dir}/dll.rc)
+  set(PLUGIN_WINDOWS_PROGRAM_MANIFEST ${manifest_dir}/program.rc)
+endif()

@@ -11,6 +11,9 @@ constexpr std::uint32_t most_exports = 65536;
 constexpr std::uint32_t most_import_modules = 4096;
 constexpr std::uint32_t most_imports_per_module = 65536;
 constexpr std::size_t longest_name = 4096;
+constexpr std::uint32_t most_resource_entries = 4096;
+constexpr std::uint32_t longest_manifest = 65536;
+constexpr std::uint32_t manifest_type = 24;
 
 class reader {
 public:
@@ -207,6 +210,88 @@ bool looks_like_pe(const std::vector<unsigned char> &bytes) {
     return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
+namespace {
+
+// The entries of one resource directory at `offset` from the resources' start: each id (or name)
+// with the offset it points at and whether that is a directory.
+struct resource_entry {
+    std::uint32_t id;
+    bool named;
+    std::uint32_t offset;
+    bool directory;
+};
+
+bool read_resource_directory(const module_reader &module, std::uint32_t resources, std::uint32_t offset,
+                             std::vector<resource_entry> &entries, std::string &failure) {
+    std::uint16_t named = 0, numbered = 0;
+    if (!module.read(resources + offset + 12, named) || !module.read(resources + offset + 14, numbered)) {
+        failure = "its resource directory at " + hex(offset) + " is cut short";
+        return false;
+    }
+    if (std::uint32_t{named} + numbered > most_resource_entries) {
+        failure = "a resource directory of it claims " + std::to_string(named + numbered) + " entries";
+        return false;
+    }
+    entries.clear();
+    for (std::uint32_t k = 0; k < std::uint32_t{named} + numbered; ++k) {
+        std::uint32_t name = 0, target = 0;
+        if (!module.read(resources + offset + 16 + 8 * k, name) || !module.read(resources + offset + 20 + 8 * k, target)) {
+            failure = "its resource directory at " + hex(offset) + " is cut short";
+            return false;
+        }
+        entries.push_back({name & 0x7FFFFFFF, (name & 0x80000000u) != 0, target & 0x7FFFFFFF, (target & 0x80000000u) != 0});
+    }
+    return true;
+}
+
+// The manifests among the resources: type 24, then the id, then the language, then the data.
+bool read_manifests(const module_reader &module, std::uint32_t resources, pe_image &image, std::string &failure) {
+    std::vector<resource_entry> types, ids, languages;
+    if (!read_resource_directory(module, resources, 0, types, failure)) {
+        return false;
+    }
+    for (const resource_entry &type : types) {
+        if (type.named || type.id != manifest_type) {
+            continue;
+        }
+        if (!type.directory || !read_resource_directory(module, resources, type.offset, ids, failure)) {
+            failure = failure.empty() ? "its manifest resources are no directory" : failure;
+            return false;
+        }
+        for (const resource_entry &id : ids) {
+            if (!id.directory || !read_resource_directory(module, resources, id.offset, languages, failure) || languages.empty() ||
+                languages[0].directory) {
+                failure = failure.empty() ? "its manifest " + std::to_string(id.id) + " has no data" : failure;
+                return false;
+            }
+            std::uint32_t address = 0, size = 0;
+            if (!module.read(resources + languages[0].offset, address) || !module.read(resources + languages[0].offset + 4, size)) {
+                failure = "the data entry of its manifest " + std::to_string(id.id) + " is cut short";
+                return false;
+            }
+            if (size > longest_manifest) {
+                failure = "its manifest " + std::to_string(id.id) + " claims " + std::to_string(size) + " bytes";
+                return false;
+            }
+            const auto at = module.offset_of(address, size);
+            if (size > 0 && !at) {
+                failure = "its manifest " + std::to_string(id.id) + " lies beyond the file";
+                return false;
+            }
+            std::string text(size, '\0');
+            for (std::uint32_t k = 0; k < size; ++k) {
+                unsigned char byte = 0;
+                module.file().read(*at + k, byte);
+                text[k] = static_cast<char>(byte);
+            }
+            image.manifests.push_back({id.named ? 0 : id.id, std::move(text)});
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string machine_name(std::uint16_t machine) {
     switch (machine) {
     case 0x14C:
@@ -271,8 +356,9 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         sections.push_back(each);
     }
     const module_reader module(bytes, std::move(sections));
-    std::uint32_t exports = 0, exports_size = 0, imports = 0, imports_size = 0;
-    if (!directory(0, exports, exports_size) || !directory(1, imports, imports_size)) {
+    std::uint32_t exports = 0, exports_size = 0, imports = 0, imports_size = 0, resources = 0, resources_size = 0;
+    if (!directory(0, exports, exports_size) || !directory(1, imports, imports_size) ||
+        !directory(2, resources, resources_size)) {
         failure = "its data directories are cut short";
         return std::nullopt;
     }
@@ -280,6 +366,9 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         return std::nullopt;
     }
     if (imports != 0 && !read_imports(module, imports, image, failure)) {
+        return std::nullopt;
+    }
+    if (resources != 0 && !read_manifests(module, resources, image, failure)) {
         return std::nullopt;
     }
     return image;

@@ -1,5 +1,5 @@
-// What a Windows module (a PE file: DLL or program) shows the loader: its machine, its exports
-// and its imports, read from the file's bytes alone. Every offset is checked against the file,
+// What a Windows module (a PE file: DLL or program) shows the loader: its machine, its exports,
+// its imports and its manifests, read from the file's bytes alone. Every offset is checked against the file,
 // so a truncated or hostile file is refused with a reason and never read outside its bytes.
 #ifndef PE_IMAGE_H
 #define PE_IMAGE_H
@@ -20,6 +20,12 @@ struct pe_import {
     std::vector<std::string> functions;  // by name, or "#ORDINAL"
 };
 
+// A manifest in the module's resources (type 24): 1 that of a program, 2 that of a DLL.
+struct pe_manifest {
+    std::uint32_t id;
+    std::string text;
+};
+
 struct pe_image {
     std::uint16_t machine;  // 0x14C i386, 0x8664 x86-64, ...
     unsigned bits;          // 32 or 64
@@ -27,6 +33,7 @@ struct pe_image {
     std::uint32_t ordinal_base;
     std::vector<pe_export> exports;
     std::vector<pe_import> imports;
+    std::vector<pe_manifest> manifests;
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

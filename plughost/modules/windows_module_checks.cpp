@@ -1,6 +1,9 @@
 #include "modules/windows_module_checks.h"
 
 #include <algorithm>
+#include <iterator>
+#include <regex>
+#include <utility>
 
 #include "modules/windows_runtime.h"
 
@@ -91,6 +94,59 @@ module_finding shares_host_runtime(const pe_image &plugin, const std::string &ru
     return {title, {}};
 }
 
+// Visual C++ 2005 and 2008 installed their runtimes as side-by-side assemblies, not in the system
+// folder: Windows finds msvcr80.dll or msvcr90.dll for a module only through a manifest that
+// names the assembly (resource 24; ID 1 in a program, 2 in a DLL), or in an activation context
+// that has it.
+struct side_by_side {
+    const char *runtime;
+    const char *assembly;
+};
+const side_by_side assemblies[] = {{"msvcr80", "Microsoft.VC80.CRT"}, {"msvcr90", "Microsoft.VC90.CRT"}};
+
+// The assemblies that a manifest depends on: name and processor architecture of each.
+std::vector<std::pair<std::string, std::string>> dependencies_of(const std::string &manifest) {
+    static const std::regex identity(R"(<\s*assemblyIdentity\b([^>]*)>)", std::regex::icase);
+    static const std::regex name(R"(\bname\s*=\s*["']([^"']*)["'])", std::regex::icase);
+    static const std::regex architecture(R"(\bprocessorArchitecture\s*=\s*["']([^"']*)["'])", std::regex::icase);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (auto each = std::sregex_iterator(manifest.begin(), manifest.end(), identity); each != std::sregex_iterator(); ++each) {
+        const std::string attributes = (*each)[1];
+        std::smatch named, built_for;
+        if (std::regex_search(attributes, named, name)) {
+            found.emplace_back(named[1], std::regex_search(attributes, built_for, architecture) ? std::string(built_for[1]) : "");
+        }
+    }
+    return found;
+}
+
+// Whether the module that imports `runtime` names its assembly, for its own architecture, in
+// manifest `id`; nothing where the runtime is no side-by-side one.
+std::optional<module_finding> names_runtime_assembly(const pe_image &image, const std::string &runtime, std::uint32_t id,
+                                                     const std::string &who) {
+    const auto known = std::find_if(std::begin(assemblies), std::end(assemblies),
+                                    [&runtime](const side_by_side &each) { return runtime == each.runtime; });
+    if (known == std::end(assemblies)) {
+        return std::nullopt;
+    }
+    const std::string architecture = image.bits == 32 ? "x86" : "amd64";
+    const std::string title = who + "names " + known->assembly + " (" + architecture + ") in its manifest";
+    const auto manifest = std::find_if(image.manifests.begin(), image.manifests.end(),
+                                       [id](const pe_manifest &each) { return each.id == id; });
+    const std::string without = "; it loads " + runtime + ".dll only where the activation context has " + known->assembly;
+    if (manifest == image.manifests.end()) {
+        return module_finding{title, "it has no manifest (resource 24, ID " + std::to_string(id) + ")" + without};
+    }
+    std::vector<std::string> named;
+    for (const auto &[name, built_for] : dependencies_of(manifest->text)) {
+        if (name == known->assembly && built_for == architecture) {
+            return module_finding{title, {}};
+        }
+        named.push_back(name + (built_for.empty() ? "" : " (" + built_for + ")"));
+    }
+    return module_finding{title, "its manifest names " + joined(named) + without};
+}
+
 }  // namespace
 
 std::vector<module_finding> check_windows_module(const std::vector<unsigned char> &bytes,
@@ -102,8 +158,17 @@ std::vector<module_finding> check_windows_module(const std::vector<unsigned char
     }
     std::string runtime;
     std::vector<module_finding> findings{module_kind(*image), one_export(*image), one_runtime(*image, runtime)};
+    if (auto manifest = names_runtime_assembly(*image, runtime, 2, "")) {
+        findings.push_back(*manifest);
+    }
     if (host) {
         findings.push_back(shares_host_runtime(*image, runtime, *host));
+        const std::vector<std::string> host_runtimes = c_runtimes_of(host->image);
+        if (host_runtimes.size() == 1) {
+            if (auto manifest = names_runtime_assembly(host->image, host_runtimes[0], 1, host->name + " ")) {
+                findings.push_back(*manifest);
+            }
+        }
     }
     return findings;
 }

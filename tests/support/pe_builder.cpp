@@ -31,6 +31,7 @@ public:
     }
     void put32(std::uint32_t address, std::uint32_t value) { ::put32(bytes_, address - section_address, value); }
     void put16(std::uint32_t address, std::uint32_t value) { ::put16(bytes_, address - section_address, value); }
+    void put8(std::uint32_t address, unsigned char value) { bytes_[address - section_address] = value; }
     void put64(std::uint32_t address, std::uint64_t value) {
         put32(address, static_cast<std::uint32_t>(value));
         put32(address + 4, static_cast<std::uint32_t>(value >> 32));
@@ -88,6 +89,33 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
         body.put32(imports + 20 * m + 12, body.text(module.module));
         body.put32(imports + 20 * m + 16, table);
     }
+    // Resources: the root names type 24, which names each manifest's id, which names one language,
+    // whose data entry points at the text. Offsets inside the tree count from its start.
+    const auto manifest_count = static_cast<std::uint32_t>(plan.manifests.size());
+    std::uint32_t resources = 0;
+    if (manifest_count > 0) {
+        resources = body.reserve(16 + 8);
+        const std::uint32_t types = body.reserve(16 + 8 * manifest_count);
+        body.put16(resources + 14, 1);
+        body.put32(resources + 16, 24);
+        body.put32(resources + 20, 0x80000000u | (types - resources));
+        body.put16(types + 14, manifest_count);
+        for (std::uint32_t k = 0; k < manifest_count; ++k) {
+            const std::uint32_t languages = body.reserve(16 + 8);
+            const std::uint32_t data_entry = body.reserve(16);
+            const std::uint32_t text = body.reserve(plan.manifests[k].text.size());
+            for (std::size_t c = 0; c < plan.manifests[k].text.size(); ++c) {
+                body.put8(text + static_cast<std::uint32_t>(c), static_cast<unsigned char>(plan.manifests[k].text[c]));
+            }
+            body.put32(types + 16 + 8 * k, plan.manifests[k].id);
+            body.put32(types + 20 + 8 * k, 0x80000000u | (languages - resources));
+            body.put16(languages + 14, 1);
+            body.put32(languages + 16, 1033);
+            body.put32(languages + 20, data_entry - resources);
+            body.put32(data_entry, text);
+            body.put32(data_entry + 4, static_cast<std::uint32_t>(plan.manifests[k].text.size()));
+        }
+    }
     const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
 
     std::vector<unsigned char> file(section_offset);
@@ -110,6 +138,10 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     put32(file, directories + 4, exports_end - exports);
     put32(file, directories + 8, imports);
     put32(file, directories + 12, 20 * (modules + 1));
+    if (resources != 0) {
+        put32(file, directories + 16, resources);
+        put32(file, directories + 20, section_size - (resources - section_address));
+    }
     const std::size_t sections = optional + optional_size;
     std::copy_n(".data", 5, file.begin() + static_cast<std::ptrdiff_t>(sections));
     put32(file, sections + 8, section_size);
@@ -118,7 +150,8 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     put32(file, sections + 20, section_offset);
     file.insert(file.end(), body.bytes().begin(), body.bytes().end());
     if (layout != nullptr) {
-        *layout = {pe, sections, section_offset + (exports - section_address), section_offset + (imports - section_address)};
+        *layout = {pe, sections, section_offset + (exports - section_address), section_offset + (imports - section_address),
+                   resources != 0 ? section_offset + (resources - section_address) : 0};
     }
     return file;
 }

@@ -21,6 +21,11 @@ struct pe_plan {
         std::vector<std::string> functions;
     };
     std::vector<imported> imports = {{"msvcrt.dll", {"fwrite"}}};
+    struct manifest {
+        std::uint32_t id;  // 1 for a program, 2 for a DLL
+        std::string text;
+    };
+    std::vector<manifest> manifests;  // resources of type 24, in a resource directory
 };
 
 // Offsets of the parts of a built module, for tests that break one of them.
@@ -29,10 +34,11 @@ struct pe_layout {
     std::size_t section_table;
     std::size_t export_directory;
     std::size_t import_directory;
+    std::size_t resource_directory;  // 0 where the plan has no manifests
 };
 
 // One module: headers in the first 0x200 bytes, then one section at address 0x1000 that holds
-// the export directory, the import directory and their names.
+// the export directory, the import directory, their names, and the resource directory.
 std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout = nullptr);
 
 #endif
