@@ -42,6 +42,13 @@ installed=$(ls "$prefix"/lib/palette-picture-plugins | grep -cE '^(colormap|imag
 check "plughost list finds the $installed installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx $installed"
 check "a host builds against the package" bash -c "cmake -S '$source_dir/tests/package_host' -B '$work/host' -G Ninja \
   -DCMAKE_PREFIX_PATH='$prefix' && cmake --build '$work/host' && '$work/host/package_host'"
+check "the C89 host of examples/palette_host builds against the package" cmake -S "$source_dir/examples/palette_host" \
+  -B "$work/palette_host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
+check "  and compiles" cmake --build "$work/palette_host"
+samples=$prefix/share/palette-picture-plugins/samples
+check "  and decodes an installed sample with an installed plug-in" bash -c "'$work/palette_host/palette_host' \
+  '$prefix/lib/palette-picture-plugins/colormap_triple24.so' '$samples/palette_triple24.bin' '$work/triplets.bin' &&
+  cmp '$work/triplets.bin' '$samples/palette_triple24.bin'"
 check "a plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8" \
   -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
 check "  and compiles" cmake --build "$work/grey8"
