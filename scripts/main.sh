@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh main
 cmake --preset native >/dev/null
-cmake --build --preset native --target plughost samples
+# Everything that an install of this tree copies, so that `cmake --install build/native` works after it.
+cmake --build --preset native --target plughost samples manual
 host=build/native/bin/plughost
 samples=build/native/samples
 "$host" list

@@ -4,9 +4,9 @@
 # a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
 # package, and the plug-in passing plughost validate; for Windows the plug-in's DLL passes them
 # under Wine, run by the installed plughost.exe.
-#   check_install.sh NATIVE_BUILD WINDOWS_BUILD
+#   check_install.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS_BUILD_OF_ANOTHER_RUNTIME]
 set -euo pipefail
-native=$(realpath "$1") windows=$(realpath "$2")
+native=$(realpath "$1") windows=$(realpath "$2") other_runtime=${3:+$(realpath "$3")}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$native/install-check
 rm -rf "$work"
@@ -49,6 +49,15 @@ samples=$prefix/share/palette-picture-plugins/samples
 check "  and decodes an installed sample with an installed plug-in" bash -c "'$work/palette_host/palette_host' \
   '$prefix/lib/palette-picture-plugins/colormap_triple24.so' '$samples/palette_triple24.bin' '$work/triplets.bin' &&
   cmp '$work/triplets.bin' '$samples/palette_triple24.bin'"
+# Without CMake: the example plug-in built with the flags of pkg-config alone.
+pc="env PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config"
+check "pkg-config gives the header's flags and the plug-in folder" bash -c \
+  "[ \"\$($pc --variable=plugindir palette-picture-plugins)\" -ef '$prefix/lib/palette-picture-plugins' ] &&
+   $pc --cflags palette-picture-plugins | grep -q -- '-I'"
+check "  and the example plug-in builds with them and passes plughost validate" bash -c \
+  "mkdir -p '$work/grey8-pc' && cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden \$($pc --cflags palette-picture-plugins) \
+     -o '$work/grey8-pc/colormap_grey8.so' '$source_dir/examples/colormap_grey8/colormap_grey8.c' &&
+   '$prefix/bin/plughost' validate '$work/grey8-pc/colormap_grey8.so'"
 check "a plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8" \
   -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
 check "  and compiles" cmake --build "$work/grey8"
@@ -64,4 +73,23 @@ check "  and compiles" cmake --build "$work/grey8-windows"
 check "  and passes plughost validate --wine against a host of its runtime" \
   env WINEPREFIX="$windows/wine-prefix-win32" WINEARCH=win32 "$prefix/bin/plughost" validate --wine \
   --windows-plughost "$wprefix/bin/plughost.exe" --host "$windows/bin/runtime_smoke.exe" "$work/grey8-windows/colormap_grey8.dll"
+# The kit remembers the runtime of its build: a plug-in built against another runtime's install
+# imports that runtime, and asking for a third stops the configure, naming both.
+if [ -n "$other_runtime" ]; then
+  runtime=$(sed -n 's/^PLUGIN_WINDOWS_CRT:[A-Z]*=//p' "$other_runtime/CMakeCache.txt")
+  oprefix=$work/$runtime-prefix
+  check "Windows install of the $runtime build" cmake --install "$other_runtime" --prefix "$oprefix"
+  check "a plug-in built with its kit" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8-$runtime" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
+    -DPalettePicturePlugins_DIR="$oprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
+  check "  compiles" cmake --build "$work/grey8-$runtime"
+  check "  and imports $runtime.dll alone for its C runtime" bash -c "i686-w64-mingw32-objdump -p '$work/grey8-$runtime/colormap_grey8.dll' |
+    grep 'DLL Name' | grep -iv kernel32 | grep -qix '.*DLL Name: $runtime.dll'"
+  check "  and passes the file checks of plughost validate" bash -c "'$prefix/bin/plughost' validate --only-failed \
+    '$work/grey8-$runtime/colormap_grey8.dll' | grep -c '^FAIL' | grep -qx 1"
+  check "asking it for another runtime stops the configure, naming both" bash -c "cmake -S '$source_dir/examples/colormap_grey8' \
+    -B '$work/grey8-wrong' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$source_dir/cmake/toolchains/windows-i686.cmake' \
+    -DPalettePicturePlugins_DIR='$oprefix/lib/cmake/PalettePicturePlugins' -DPLUGIN_WINDOWS_CRT=ucrt 2>&1 |
+    tr -s ' \n' ' ' | grep -q 'PLUGIN_WINDOWS_CRT is ucrt, but this PalettePicturePlugins package .* is built for $runtime'"
+fi
 [ $failed = 0 ] && echo "install: passed" || { echo "install: failed"; exit 1; }
