@@ -10,6 +10,7 @@
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
 #   install                     installs of the native and windows-i686 trees used as people do
 #   windows-*-plughost          plughost's tests against each Windows preset's plughost.exe under Wine
+#   packager                    the cross targets built with toolchain files that name no emulator
 #   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the native benchmark for 3
 #                               rounds (scripts/benchmark.sh runs it on every target)
 set -euo pipefail
@@ -59,6 +60,9 @@ benchmark_suite() {  # the benchmark, built and run for 3 rounds (scripts/benchm
   cmake --preset bench >/dev/null && cmake --build --preset bench --target plugin_benchmark &&
     build/bench/bin/plugin_benchmark 3
 }
+packager_suite() {  # the three cross targets built with toolchain files as packagers write them
+  bash tests/check_packager_builds.sh . build/packager
+}
 fuzz_suite() {
   FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
 }
@@ -101,6 +105,7 @@ for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   case $runtime in msvcr7*) continue ;; esac
   start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
 done
+start packager packager_suite
 start fuzz fuzz_suite
 start benchmark benchmark_suite
 drain
