@@ -62,6 +62,13 @@ if [ "$arch" = win32 ]; then
     echo "FAIL validate --wine: no prefix in $tree/wine-cache, or lines of Wine's own in its report (above)"
     failed=1
   fi
+  # DLLs of both widths in one run: a prefix of its own for each.
+  wide_tree=$(dirname "$tree")/windows-x86_64
+  if [ -f "$wide_tree/plugins/colormap_word9.dll" ]; then
+    expect "keeps a prefix of its own for each width" 0 "PASS colormap_word9: CMD_WRITE_PALETTE" \
+      env -u WINEPREFIX -u WINEARCH -u WINEDEBUG XDG_CACHE_HOME="$tree/wine-cache" \
+      "$plughost" validate --wine "$tree/plugins/colormap_word9.dll" "$wide_tree/plugins/colormap_word9.dll"
+  fi
 fi
 # The plughost.exe of one runtime refuses at once a DLL of another, naming both.
 msvcrt_tree=$(dirname "$tree")/windows-$([ "$arch" = win32 ] && echo i686 || echo x86_64)

@@ -56,8 +56,10 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
         fail("validate --wine: " + program + " is " + described(host) + ", " + dll + " is " + described(plugin) +
              "; name a plughost.exe of the DLL's kind with --windows-plughost");
     }
-    // Wine's own prefix, where the user has set none, is a private one of ours, made on first use.
-    if (environment_variable("WINEPREFIX").empty()) {
+    // Wine's own prefix, where the user has set none, is a private one of ours, made on first use,
+    // one for each width: the DLLs of one run may be of both.
+    static const bool private_prefix = environment_variable("WINEPREFIX").empty();
+    if (private_prefix) {
         const std::string cache = user_cache_folder();
         if (cache.empty()) {
             fail("validate --wine: no WINEPREFIX and no cache folder (HOME) to keep a Wine prefix of its own in");
