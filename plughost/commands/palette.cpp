@@ -127,7 +127,7 @@ int run_palette(const std::vector<std::string> &words) {
     const std::int32_t entry_size = palette_entry_size(plugin, call_timeout(args));
     const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
                                            args.flag("--strict") ? leftover::refused : leftover::warned);
-    const std::vector<unsigned char> triplets = decode_palette(plugin, source, count, call_timeout(args));
+    const std::vector<unsigned char> triplets = decode_palette(plugin, entry_size, source, count, call_timeout(args));
 
     output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);
     if (format == "raw") {

@@ -82,8 +82,8 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
     if (!planar->colour_map.empty()) {
         const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
         const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(planar->colour_map.size() / 3), 256);
-        palette = decode_palette(palette_plugin, memory_source(shown_name(input, true) + " (colour map)", planar->colour_map),
-                                 entries, timeout);
+        palette = decode_palette(palette_plugin, palette_entry_size(palette_plugin, timeout),
+                                 memory_source(shown_name(input, true) + " (colour map)", planar->colour_map), entries, timeout);
     } else {
         const unsigned levels = 1u << planar->colour_planes;
         for (unsigned level = 0; level < levels; ++level) {
@@ -172,7 +172,7 @@ int run_render(const std::vector<std::string> &words) {
         }
         const std::int32_t entry_size = palette_entry_size(palette_plugin, call_timeout(args));
         const std::vector<unsigned char> palette = decode_palette(
-            palette_plugin,
+            palette_plugin, entry_size,
             read_source(args.required("--palette"), palette_offset, static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size),
                         after_use),
             palette_count, call_timeout(args));

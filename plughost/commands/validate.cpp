@@ -91,7 +91,7 @@ int run_validate(const std::vector<std::string> &words) {
     }
     // What this plughost is decides what it can run: libraries of its own target, and on Windows
     // of its own C runtime, whose streams it hands over.
-    const module_kind self = module_kind_of(read_head(executable_path(), module_kind_head));
+    const module_kind self = module_kind_of(read_input(executable_path(), module_kind_head).bytes);
     std::optional<host_program> self_as_host;
     if (self.is == module_kind::format::pe) {
         std::string failure;

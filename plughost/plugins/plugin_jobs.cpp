@@ -70,9 +70,8 @@ std::int64_t picture_span(const picture_geometry &geometry) {
 
 double call_timeout(const arguments &args) { return args.seconds("--timeout", 0.01, 86400, 60); }
 
-std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
+std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t entry_size, const source_file &source,
                                           std::optional<std::int64_t> count, double timeout) {
-    const std::int32_t entry_size = palette_entry_size(plugin, timeout);
     const plugin_watch watching(plugin.name, timeout);
     const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
     const std::int64_t available = source.size < 0 ? read : source.size - source.offset;

@@ -39,9 +39,10 @@ std::int32_t palette_entry_size(const loaded &plugin, double timeout);
 // picture, 2147483647 bytes.
 std::int64_t picture_span(const picture_geometry &geometry);
 
-// The triplets of `count` entries (default: all whole entries after the offset, which must then
-// be a whole number of them), decoded by the palette plug-in.
-std::vector<unsigned char> decode_palette(const loaded &plugin, const source_file &source,
+// The triplets of `count` entries of `entry_size` bytes, as palette_entry_size answered it
+// (default: all whole entries after the offset, which must then be a whole number of them),
+// decoded by the palette plug-in.
+std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t entry_size, const source_file &source,
                                           std::optional<std::int64_t> count, double timeout);
 
 // Checks the geometry and that the source holds the picture, then has the picture plug-in write

@@ -39,7 +39,8 @@ input_bytes read_input(const std::string &path, std::uint64_t most) { return rea
 
 input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t probe,
                        const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent) {
-    if (path != "-" && not_a_regular_file(path) == "a folder") {
+    const std::string what = path == "-" ? "standard input" : not_a_regular_file(path);
+    if (what == "a folder") {
         fail(path + ": cannot be read: " + std::strerror(EISDIR));
     }
     FILE *stream = path == "-" ? stdin : open_file(path, "rb");
@@ -47,7 +48,7 @@ input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t 
         fail(path + ": cannot be read: " + std::strerror(errno));
     }
     std::error_code error;
-    const bool regular = path != "-" && not_a_regular_file(path).empty();
+    const bool regular = what.empty();
     const std::uintmax_t size = regular ? std::filesystem::file_size(utf8_path(path), error) : 0;
     const bool sized = regular && !error;
     std::uint64_t limit = most;
@@ -105,20 +106,4 @@ std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64
              what + " of at most " + limit_text);
     }
     return std::move(input.bytes);
-}
-
-std::vector<unsigned char> read_head(const std::string &path, std::size_t most) {
-    FILE *stream = open_file(path, "rb");
-    if (stream == nullptr) {
-        fail(path + ": cannot be read: " + std::strerror(errno));
-    }
-    std::vector<unsigned char> bytes(most);
-    bytes.resize(std::fread(bytes.data(), 1, most, stream));
-    const bool failed = std::ferror(stream) != 0;
-    const int reason = errno;
-    std::fclose(stream);
-    if (failed) {
-        fail(path + ": cannot be read: " + std::strerror(reason));
-    }
-    return bytes;
 }

@@ -34,9 +34,6 @@ std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64
 // empty for a regular file (or one that does not exist, which reading it then says).
 std::string not_a_regular_file(const std::string &path);
 
-// At most the first `most` bytes of a file.
-std::vector<unsigned char> read_head(const std::string &path, std::size_t most);
-
 // "-" is called "standard input" or "standard output" in messages.
 std::string shown_name(const std::string &path, bool input);
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "system/child_process.h"
 #include "system/output_file.h"
 #include "system/plugin_watch.h"
 
@@ -51,17 +52,13 @@ extern "C" void report_timeout(int) {
 }  // namespace
 
 plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
-    const std::string seconds = std::to_string(timeout_seconds);
     for (std::size_t k = 0; k < crash_count; ++k) {
         const std::string line = "plughost: " + plugin + ": crashed with signal " + std::to_string(crashes[k]) + " (" +
                                  strsignal(crashes[k]) + ")\n";
         std::strncpy(crash_lines[k], line.c_str(), sizeof crash_lines[k] - 1);
     }
-    std::string limit = seconds.substr(0, seconds.find_last_not_of('0') + 1);
-    if (limit.ends_with('.')) {
-        limit.pop_back();
-    }
-    const std::string line = "plughost: " + plugin + ": did not return within " + limit + " s (--timeout)\n";
+    const std::string line =
+        "plughost: " + plugin + ": did not return within " + seconds_text(timeout_seconds) + " s (--timeout)\n";
     std::strncpy(timeout_line, line.c_str(), sizeof timeout_line - 1);
 
     struct sigaction action {};

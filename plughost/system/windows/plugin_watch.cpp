@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "system/child_process.h"
 #include "system/output_file.h"
 #include "system/plugin_watch.h"
 #include "windows_text.h"
@@ -45,13 +46,8 @@ DWORD WINAPI wait_for_the_limit(void *) {
 
 plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
     watched_plugin = plugin;
-    std::string limit = std::to_string(timeout_seconds);
-    limit.erase(limit.find_last_not_of('0') + 1);
-    if (limit.ends_with('.')) {
-        limit.pop_back();
-    }
     std::snprintf(timeout_line, sizeof timeout_line, "plughost: %s: did not return within %s s (--timeout)\n",
-                  plugin.c_str(), limit.c_str());
+                  plugin.c_str(), seconds_text(timeout_seconds).c_str());
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     previous_filter = SetUnhandledExceptionFilter(report_crash);
     timeout_milliseconds = static_cast<DWORD>(timeout_seconds * 1000);
