@@ -51,7 +51,7 @@ windows_plughost_suite() {  # TREE: plughost's tests against that build's plugho
   bash tests/check_windows_plughost.sh build/native/bin/plughost_tests "$1" "$arch"
 }
 install_suite() {
-  bash tests/check_install.sh build/native build/windows-i686 build/windows-i686-msvcr90
+  bash tests/check_install.sh build/native build/windows-i686-msvcr90 build/windows-i686 build/windows-x86_64
 }
 windows_libraries_suite() {
   bash tests/check_windows_builds.sh build/native/bin/plughost build

@@ -2,11 +2,14 @@
 # Installs a native and a Windows build as a packager would and uses the installs as people do:
 # the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
 # a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
-# package, and the plug-in passing plughost validate; for Windows the plug-in's DLL passes them
-# under Wine, run by the installed plughost.exe.
-#   check_install.sh NATIVE_BUILD WINDOWS_BUILD [WINDOWS_BUILD_OF_ANOTHER_RUNTIME]
+# package and pkg-config, and the README's recipes for a plug-in run as they stand there: for
+# Linux, and for each Windows build, whose plug-in passes plughost validate under Wine, run by
+# the installed plughost.exe. A build of another runtime than msvcrt checks that the kit
+# remembers it.
+#   check_install.sh NATIVE_BUILD OTHER_RUNTIME_BUILD WINDOWS_BUILD...
 set -euo pipefail
-native=$(realpath "$1") windows=$(realpath "$2") other_runtime=${3:+$(realpath "$3")}
+native=$(realpath "$1") other_runtime=$(realpath "$2")
+shift 2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$native/install-check
 rm -rf "$work"
@@ -58,38 +61,47 @@ check "  and the example plug-in builds with them and passes plughost validate" 
   "mkdir -p '$work/grey8-pc' && cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden \$($pc --cflags palette-picture-plugins) \
      -o '$work/grey8-pc/colormap_grey8.so' '$source_dir/examples/colormap_grey8/colormap_grey8.c' &&
    '$prefix/bin/plughost' validate '$work/grey8-pc/colormap_grey8.so'"
-check "a plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8" \
-  -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
-check "  and compiles" cmake --build "$work/grey8"
-check "  and passes plughost validate" "$prefix/bin/plughost" validate "$work/grey8/colormap_grey8.so"
 
-wprefix=$work/windows-prefix
-check "Windows install" cmake --install "$windows" --prefix "$wprefix"
-check "a Windows plug-in of its own builds with add_process_plugin" cmake -S "$source_dir/examples/colormap_grey8" \
-  -B "$work/grey8-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
-  -DPalettePicturePlugins_DIR="$wprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
-check "  and compiles" cmake --build "$work/grey8-windows"
-# Its behaviour checks run under Wine, by the installed Windows plughost.exe, in the Windows tree's prefix.
-check "  and passes plughost validate --wine against a host of its runtime" \
-  env WINEPREFIX="$windows/wine-prefix-win32" WINEARCH=win32 "$prefix/bin/plughost" validate --wine \
-  --windows-plughost "$wprefix/bin/plughost.exe" --host "$windows/bin/runtime_smoke.exe" "$work/grey8-windows/colormap_grey8.dll"
+# The README's recipes, in a folder with the example as a copy of the source tree has it.
+recipe() {  # N: the commands of the Nth sh block under "Writing a plug-in" in README.md
+  awk -v n="$1" '/^## /{on=$0=="## Writing a plug-in"; next} on&&/^```sh$/{block++; inside=1; next}
+    inside&&/^```$/{inside=0} inside&&block==n' "$source_dir/README.md"
+}
+run_recipe() {  # N FOLDER PREFIX [NAME=VALUE...]: runs the Nth recipe in FOLDER against PREFIX
+  local n=$1 folder=$2 recipe_prefix=$3
+  shift 3
+  mkdir -p "$folder/examples" && cp -r "$source_dir/examples/colormap_grey8" "$folder/examples/" &&
+    (cd "$folder" && env prefix="$recipe_prefix" PATH="$prefix/bin:$PATH" "$@" bash -euo pipefail -c "$(recipe "$n")")
+}
+check "the README has a Linux and a Windows recipe for a plug-in" test -n "$(recipe 1)" -a -n "$(recipe 2)"
+check "the Linux recipe builds a plug-in that passes plughost validate" run_recipe 1 "$work/recipe-linux" "$prefix"
+for windows in "$@"; do
+  windows=$(realpath "$windows")
+  name=$(basename "$windows") arch=win32
+  case $name in *x86_64*) arch=win64 ;; esac
+  check "$name: install" cmake --install "$windows" --prefix "$work/$name-prefix"
+  check "  with its toolchain file" test -f "$work/$name-prefix/share/palette-picture-plugins/toolchain.cmake"
+  # The behaviour checks run in the Windows tree's own Wine prefix.
+  check "  the Windows recipe builds a plug-in that passes plughost validate --wine" run_recipe 2 "$work/recipe-$name" \
+    "$work/$name-prefix" WINEPREFIX="$windows/wine-prefix-$arch" WINEARCH=$arch
+done
+
 # The kit remembers the runtime of its build: a plug-in built against another runtime's install
-# imports that runtime, and asking for a third stops the configure, naming both.
-if [ -n "$other_runtime" ]; then
-  runtime=$(sed -n 's/^PLUGIN_WINDOWS_CRT:[A-Z]*=//p' "$other_runtime/CMakeCache.txt")
-  oprefix=$work/$runtime-prefix
-  check "Windows install of the $runtime build" cmake --install "$other_runtime" --prefix "$oprefix"
-  check "a plug-in built with its kit" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8-$runtime" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
-    -DPalettePicturePlugins_DIR="$oprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
-  check "  compiles" cmake --build "$work/grey8-$runtime"
-  check "  and imports $runtime.dll alone for its C runtime" bash -c "i686-w64-mingw32-objdump -p '$work/grey8-$runtime/colormap_grey8.dll' |
-    grep 'DLL Name' | grep -iv kernel32 | grep -qix '.*DLL Name: $runtime.dll'"
-  check "  and passes the file checks of plughost validate" bash -c "'$prefix/bin/plughost' validate --only-failed \
-    '$work/grey8-$runtime/colormap_grey8.dll' | grep -c '^FAIL' | grep -qx 1"
-  check "asking it for another runtime stops the configure, naming both" bash -c "cmake -S '$source_dir/examples/colormap_grey8' \
-    -B '$work/grey8-wrong' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$source_dir/cmake/toolchains/windows-i686.cmake' \
-    -DPalettePicturePlugins_DIR='$oprefix/lib/cmake/PalettePicturePlugins' -DPLUGIN_WINDOWS_CRT=ucrt 2>&1 |
-    tr -s ' \n' ' ' | grep -q 'PLUGIN_WINDOWS_CRT is ucrt, but this PalettePicturePlugins package .* is built for $runtime'"
-fi
+# imports that runtime, and asking for a third stops the configure, naming both; a toolchain file
+# of one's own finds the package through PalettePicturePlugins_DIR.
+runtime=$(sed -n 's/^PLUGIN_WINDOWS_CRT:[A-Z]*=//p' "$other_runtime/CMakeCache.txt")
+oprefix=$work/$runtime-prefix
+check "Windows install of the $runtime build" cmake --install "$other_runtime" --prefix "$oprefix"
+check "a plug-in built with its kit" cmake -S "$source_dir/examples/colormap_grey8" -B "$work/grey8-$runtime" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/windows-i686.cmake" \
+  -DPalettePicturePlugins_DIR="$oprefix/lib/cmake/PalettePicturePlugins" -DCMAKE_BUILD_TYPE=Release
+check "  compiles" cmake --build "$work/grey8-$runtime"
+check "  and imports $runtime.dll alone for its C runtime" bash -c "i686-w64-mingw32-objdump -p '$work/grey8-$runtime/colormap_grey8.dll' |
+  grep 'DLL Name' | grep -iv kernel32 | grep -qix '.*DLL Name: $runtime.dll'"
+check "  and passes the file checks of plughost validate" bash -c "'$prefix/bin/plughost' validate --only-failed \
+  '$work/grey8-$runtime/colormap_grey8.dll' | grep -c '^FAIL' | grep -qx 1"
+check "asking it for another runtime stops the configure, naming both" bash -c "cmake -S '$source_dir/examples/colormap_grey8' \
+  -B '$work/grey8-wrong' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$source_dir/cmake/toolchains/windows-i686.cmake' \
+  -DPalettePicturePlugins_DIR='$oprefix/lib/cmake/PalettePicturePlugins' -DPLUGIN_WINDOWS_CRT=ucrt 2>&1 |
+  tr -s ' \n' ' ' | grep -q 'PLUGIN_WINDOWS_CRT is ucrt, but this PalettePicturePlugins package .* is built for $runtime'"
 [ $failed = 0 ] && echo "install: passed" || { echo "install: failed"; exit 1; }

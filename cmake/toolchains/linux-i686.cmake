@@ -1,4 +1,6 @@
 # 32-bit x86 Linux with the host's GCC and its multilib support.
+# No emulator, as packagers write it: the presets add one so that the tests run. An install of
+# this target has it as share/palette-picture-plugins/toolchain.cmake, for plug-ins built against it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER gcc)
@@ -10,6 +12,3 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-# An i686 program runs as it is on an x86-64 Linux machine; naming a launcher tells CMake that
-# the build may run the programs it builds (the sample maker, test discovery).
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env)

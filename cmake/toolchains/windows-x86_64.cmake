@@ -1,5 +1,6 @@
-# 64-bit Windows with mingw-w64 (its POSIX thread model, which GoogleTest needs); the programs
-# run under Wine.
+# 64-bit Windows with mingw-w64 (its POSIX thread model, which GoogleTest needs).
+# No emulator, as packagers write it: the presets add one so that the tests run. An install of
+# this target has it as share/palette-picture-plugins/toolchain.cmake, for plug-ins built against it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -10,4 +11,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh win64)
