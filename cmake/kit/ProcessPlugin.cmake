@@ -38,7 +38,9 @@ function(add_process_plugin name)
   if(WIN32)
     target_sources(${name} PRIVATE ${PROCESS_PLUGIN_KIT_DIR}/dll_entry.c ${PLUGIN_WINDOWS_DLL_MANIFEST})
     target_link_options(${name} PRIVATE
-      -nostdlib -Wl,--entry,${PROCESS_PLUGIN_ENTRY_SYMBOL} -Wl,--no-undefined -static-libgcc)
+      -nostdlib -Wl,--entry,${PROCESS_PLUGIN_ENTRY_SYMBOL} -Wl,--no-undefined -static-libgcc
+      # The same bytes from every build: no link time in the PE header.
+      -Wl,--no-insert-timestamp)
     target_link_libraries(${name} PRIVATE ${PLUGIN_WINDOWS_CRT} gcc)
   else()
     # In sanitized builds the sanitizer runtime comes with the executable that loads the plug-in.

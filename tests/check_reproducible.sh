@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the checkout's commit twice, from two clones in folders of different names, and
+# compares what ships byte for byte: the Debian packages and the archive of Linux x86-64, and
+# the DLLs, plughost.exe and the archive of Windows x86-64.
+#   check_reproducible.sh SOURCE_DIR WORK_DIR
+set -u
+source_dir=$(realpath "$1")
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+passed=0 failed=0
+check() {  # WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@" >"$work/last.log" 2>&1; then
+    passed=$((passed + 1)); echo "ok $what"
+  else
+    failed=$((failed + 1)); echo "FAIL $what:"; tail -n 20 "$work/last.log" | sed 's/^/  | /'
+  fi
+}
+build() {  # FOLDER: a clone of the commit in FOLDER, its Linux packages and its Windows archive
+  git clone -q --no-hardlinks "$source_dir" "$1" &&
+    (cd "$1" && cmake --workflow --preset deb-amd64 && (cd build/deb-amd64 && cpack -G TGZ) &&
+      cmake --preset windows-x86_64 -DBUILD_TESTING=OFF && cmake --build --preset windows-x86_64 &&
+      (cd build/windows-x86_64 && cpack))
+}
+first=$work/first second=$work/second-build-in-another-folder
+check "the commit builds in $first" bash -c "$(declare -f build); build '$first' > '$work/first.log' 2>&1"
+check "  and in $second" bash -c "$(declare -f build); build '$second' > '$work/second.log' 2>&1"
+cd "$first"
+shipped=(build/deb-amd64/*.deb build/deb-amd64/*.tar.gz build/windows-x86_64/plugins/*.dll
+  build/windows-x86_64/bin/plughost.exe build/windows-x86_64/*.zip)
+for file in "${shipped[@]}"; do
+  check "$file is the same in both" cmp "$first/$file" "$second/$file"
+done
+check "the packages' files carry the commit's time" bash -c "dpkg-deb --fsys-tarfile build/deb-amd64/plughost_*.deb |
+  TZ=UTC tar -tv --full-time | grep -q \"\$(date -u -d @\$(git log -1 --format=%ct) '+%Y-%m-%d %H:%M:%S') ./usr/bin/plughost\$\""
+echo "reproducible builds: $passed passed, $failed failed"
+[ $failed = 0 ]
