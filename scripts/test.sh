@@ -11,6 +11,9 @@
 #   install                     installs of the native and windows-i686 trees used as people do
 #   windows-*-plughost          plughost's tests against each Windows preset's plughost.exe under Wine
 #   packager                    the cross targets built with toolchain files that name no emulator
+#   debian                      the Debian packages of amd64 and i386, installed on this machine
+#                               and removed again
+#   reproducible                the commit built twice in two folders, compared byte for byte
 #   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the native benchmark for 3
 #                               rounds (scripts/benchmark.sh runs it on every target)
 set -euo pipefail
@@ -63,6 +66,13 @@ benchmark_suite() {  # the benchmark, built and run for 3 rounds (scripts/benchm
 packager_suite() {  # the three cross targets built with toolchain files as packagers write them
   bash tests/check_packager_builds.sh . build/packager
 }
+debian_suite() {
+  cmake --workflow --preset deb-amd64 && cmake --workflow --preset deb-i386 &&
+    bash tests/check_debian_packages.sh build/deb-amd64 build/deb-i386 build/debian-check
+}
+reproducible_suite() {
+  bash tests/check_reproducible.sh . build/reproducible
+}
 fuzz_suite() {
   FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
 }
@@ -106,6 +116,8 @@ for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
 done
 start packager packager_suite
+start debian debian_suite
+start reproducible reproducible_suite
 start fuzz fuzz_suite
 start benchmark benchmark_suite
 drain

@@ -23,11 +23,11 @@ build() {  # FOLDER: a clone of the commit in FOLDER, its Linux packages and its
   git clone -q --no-hardlinks "$source_dir" "$1" &&
     (cd "$1" && cmake --workflow --preset deb-amd64 && (cd build/deb-amd64 && cpack -G TGZ) &&
       cmake --preset windows-x86_64 -DBUILD_TESTING=OFF && cmake --build --preset windows-x86_64 &&
-      (cd build/windows-x86_64 && cpack))
+      (cd build/windows-x86_64 && cpack)) >"$1.log" 2>&1 || { tail -n 20 "$1.log"; return 1; }
 }
 first=$work/first second=$work/second-build-in-another-folder
-check "the commit builds in $first" bash -c "$(declare -f build); build '$first' > '$work/first.log' 2>&1"
-check "  and in $second" bash -c "$(declare -f build); build '$second' > '$work/second.log' 2>&1"
+check "the commit builds in $first" build "$first"
+check "  and in $second" build "$second"
 cd "$first"
 shipped=(build/deb-amd64/*.deb build/deb-amd64/*.tar.gz build/windows-x86_64/plugins/*.dll
   build/windows-x86_64/bin/plughost.exe build/windows-x86_64/*.zip)
