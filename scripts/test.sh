@@ -124,10 +124,12 @@ drain
 if [ -x build/native/bin/plugin_tests ]; then
   start memcheck memcheck_suite
   start windows-libraries windows_libraries_suite
-  start install install_suite
   for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
     [ -f "build/$preset/bin/plughost.exe" ] && start "$preset-plughost" windows_plughost_suite "build/$preset"
   done
+  drain
+  # Alone: it runs Wine in the Windows trees' prefixes, whose servers the suites above stop.
+  start install install_suite
   drain
 fi
 # Wine keeps its servers' sockets in folders wine-XXXXXX there, which outlive the servers.
