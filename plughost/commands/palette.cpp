@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -71,24 +72,24 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
     if (colours == 0) {
         fail(input + ": a palette of 0 colours has no swatch to draw");
     }
-    png_picture picture;
     const std::size_t columns = colours < swatches_a_row ? colours : swatches_a_row;
-    picture.width = static_cast<std::uint32_t>(columns) * swatch_side;
-    picture.height = static_cast<std::uint32_t>((colours + swatches_a_row - 1) / swatches_a_row) * swatch_side;
-    picture.pixels.assign(std::size_t{picture.width} * picture.height * 4, 0);
-    for (std::uint32_t y = 0; y < picture.height; ++y) {
-        for (std::uint32_t x = 0; x < picture.width; ++x) {
+    const png_header header{static_cast<std::uint32_t>(columns) * swatch_side,
+                            static_cast<std::uint32_t>((colours + swatches_a_row - 1) / swatches_a_row) * swatch_side,
+                            png_pixels::rgba, {}, {}};
+    png_writer png(output, header);
+    std::vector<unsigned char> row(png_row_bytes(header));
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (std::uint32_t x = 0; x < header.width; ++x) {
             const std::size_t colour = y / swatch_side * swatches_a_row + x / swatch_side;
             if (colour < colours) {
-                unsigned char *pixel = &picture.pixels[(std::size_t{y} * picture.width + x) * 4];
-                pixel[0] = triplets[3 * colour];
-                pixel[1] = triplets[3 * colour + 1];
-                pixel[2] = triplets[3 * colour + 2];
-                pixel[3] = 255;
+                std::copy_n(&triplets[3 * colour], 3, &row[4 * std::size_t{x}]);
+                row[4 * std::size_t{x} + 3] = 255;
             }
         }
+        png.write_row(row.data());
     }
-    write_png(output, picture);
+    png.finish();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "cli/arguments.h"
 #include "cli/failure.h"
 #include "cli/geometry_options.h"
 #include "cli/output_format.h"
 #include "commands/commands.h"
-#include "pictures/input_formats.h"
+#include "pictures/picture_forms.h"
+#include "pictures/picture_limits.h"
 #include "pictures/png_output.h"
 #include "plugins/plugin_jobs.h"
 #include "system/input_file.h"
@@ -16,36 +19,20 @@ namespace {
 constexpr const char *picture_plugin_name = "image_planerows";
 constexpr const char *colour_map_plugin_name = "colormap_triple24";
 constexpr std::int32_t max_planes = 8;
-// The largest picture file that render reads, and that limit as messages say it.
-constexpr std::uint64_t picture_file_limit = std::uint64_t{1} << 30;
-constexpr const char *picture_file_limit_text = "1 GiB";
-
-// How the lines of a picture make its pixels: each row is `lines_per_row` lines of `line_bytes`,
-// of which the first `colour_planes` give the colour index, plane k its bit k.
-struct plane_layout {
-    std::uint32_t width;
-    std::uint32_t height;
-    std::size_t line_bytes;
-    std::int32_t colour_planes;
-    std::int32_t lines_per_row;
-};
+// Rows go through the picture plug-in in bands of about this many bytes.
+constexpr std::size_t band_bytes = 1 << 18;
 
 // Pixel x of row r takes bit k of its colour index from plane k of row r; the most significant
 // bit of each line byte is the leftmost of its eight pixels.
-png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane_layout &layout,
-                            const std::vector<unsigned char> &palette) {
-    png_picture picture;
-    picture.width = layout.width;
-    picture.height = layout.height;
-    picture.palette = palette;
-    picture.pixels.assign(std::size_t{picture.width} * picture.height, 0);
-    const std::size_t colours = palette.size() / 3;
-    for (std::uint32_t row = 0; row < picture.height; ++row) {
-        for (std::uint32_t x = 0; x < picture.width; ++x) {
+std::vector<unsigned char> indexed_pixels(const std::vector<unsigned char> &lines, std::uint32_t width, std::uint32_t height,
+                                          std::size_t line_bytes, std::int32_t planes, std::size_t colours) {
+    std::vector<unsigned char> pixels(std::size_t{width} * height, 0);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        for (std::uint32_t x = 0; x < width; ++x) {
             unsigned index = 0;
-            for (std::int32_t plane = 0; plane < layout.colour_planes; ++plane) {
-                const std::size_t line = std::size_t{row} * static_cast<std::size_t>(layout.lines_per_row) + static_cast<std::size_t>(plane);
-                const unsigned char byte = lines[line * layout.line_bytes + x / 8];
+            for (std::int32_t plane = 0; plane < planes; ++plane) {
+                const std::size_t line = std::size_t{row} * static_cast<std::size_t>(planes) + static_cast<std::size_t>(plane);
+                const unsigned char byte = lines[line * line_bytes + x / 8];
                 index |= ((byte >> (7 - x % 8)) & 1u) << plane;
             }
             if (index >= colours) {
@@ -53,48 +40,120 @@ png_picture indexed_picture(const std::vector<unsigned char> &lines, const plane
                      std::to_string(index) + "; the palette holds " + std::to_string(colours) +
                      (colours == 1 ? " colour" : " colours"));
             }
-            picture.pixels[std::size_t{row} * picture.width + x] = static_cast<unsigned char>(index);
+            pixels[std::size_t{row} * width + x] = static_cast<unsigned char>(index);
         }
     }
-    return picture;
+    return pixels;
 }
 
-// A picture file: its lines through image_planerows (lines after the colour planes of a row go
-// through as lines and are no colour planes), its colour map through colormap_triple24, or a grey
-// ramp where it has none.
-png_picture picture_of_file(const std::string &input, const std::vector<unsigned char> &file, const input_format &format,
-                            const std::vector<std::string> &directory, double timeout) {
-    std::string failure;
-    const std::optional<planar_picture> planar = format.read(file, failure);
-    if (!planar) {
-        fail(shown_name(input, true) + ": " + failure);
+// An IFF picture, a band of rows at a time: its stored rows from the file, planar ones through
+// image_planerows, its colour map through colormap_triple24, each row converted and handed to
+// the PNG encoder; then the file's forgiven defects, each a warning (with --strict an error).
+void render_iff(const arguments &args, const std::string &input_path, const std::string &output_path) {
+    const std::vector<std::string> directory = plugin_directories(args);
+    const double timeout = call_timeout(args);
+    input_stream input(input_path);
+    iff_reader file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+    const std::unique_ptr<iff_picture> picture = open_picture(file);
+    std::vector<unsigned char> colours;
+    if (!picture->colour_map.empty()) {
+        colours = decode_colour_map(load_plugin(directory, colour_map_plugin_name, plugin_kind::palette),
+                                    picture->colour_map, input.name() + " (colour map)", timeout);
     }
-    if (planar->width > png_side_limit || planar->height > png_side_limit) {
-        fail(shown_name(input, true) + ": a picture of " + std::to_string(planar->width) + " x " +
-             std::to_string(planar->height) + " pixels; each side must be 1 to " + std::to_string(png_side_limit));
+    const png_header header = picture->header(colours);
+    std::optional<loaded> planes_plugin;
+    if (picture->planar_lines > 0) {
+        planes_plugin.emplace(load_plugin(directory, picture_plugin_name, plugin_kind::picture));
     }
-    const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
-    const picture_geometry geometry{static_cast<std::int32_t>(planar->line_bytes), 0,
-                                    static_cast<std::int32_t>(planar->height), planar->lines_per_row};
-    const std::vector<unsigned char> lines =
-        picture_lines(picture_plugin, memory_source(shown_name(input, true), planar->lines), geometry, timeout);
-    std::vector<unsigned char> palette;
-    if (!planar->colour_map.empty()) {
-        const loaded palette_plugin = load_plugin(directory, colour_map_plugin_name, plugin_kind::palette);
-        const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(planar->colour_map.size() / 3), 256);
-        palette = decode_palette(palette_plugin, palette_entry_size(palette_plugin, timeout),
-                                 memory_source(shown_name(input, true) + " (colour map)", planar->colour_map), entries, timeout);
-    } else {
-        const unsigned levels = 1u << planar->colour_planes;
-        for (unsigned level = 0; level < levels; ++level) {
-            const auto grey = static_cast<unsigned char>(level * 255 / (levels - 1));
-            palette.insert(palette.end(), {grey, grey, grey});
+    const std::size_t stored_bytes = picture->line_bytes * static_cast<std::size_t>(std::max(picture->planar_lines, 1));
+    const std::size_t band_rows = std::max<std::size_t>(1, band_bytes / std::max<std::size_t>(stored_bytes, 1));
+    std::vector<unsigned char> band(band_rows * stored_bytes);
+    std::vector<unsigned char> pixels(png_row_bytes(header));
+    output_file output(output_path, output_kind::binary);
+    png_writer png(output, header);
+    for (std::uint32_t first = 0; first < picture->height;) {
+        const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture->height - first));
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            picture->read_row(&band[row * stored_bytes], first + row);
         }
+        std::vector<unsigned char> lines;
+        const unsigned char *stored = band.data();
+        if (planes_plugin) {
+            const picture_geometry geometry{static_cast<std::int32_t>(picture->line_bytes), 0, static_cast<std::int32_t>(rows),
+                                            picture->planar_lines};
+            lines = picture_lines(*planes_plugin,
+                                  memory_source(input.name(), {band.begin(), band.begin() + static_cast<std::ptrdiff_t>(rows * stored_bytes)}),
+                                  geometry, timeout);
+            stored = lines.data();
+        }
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            picture->convert(stored + row * stored_bytes, pixels.data(), first + row);
+            png.write_row(pixels.data());
+        }
+        first += rows;
     }
-    png_picture picture = indexed_picture(
-        lines, {planar->width, planar->height, planar->line_bytes, planar->colour_planes, planar->lines_per_row}, palette);
-    picture.transparent_index = planar->transparent_colour;
-    return picture;
+    png.finish();
+    for (const std::string &defect : file.defects()) {
+        const std::string line = input.name() + ": " + defect;
+        if (args.flag("--strict")) {
+            fail(line + " (--strict)");
+        }
+        std::cerr << "plughost: warning: " << line << " (--strict makes this an error)\n";
+    }
+    output.commit();
+}
+
+// Raw planes: the lines through image_planerows, the palette through the plug-in that the
+// options name.
+void render_raw(const arguments &args, const std::string &output_path) {
+    const std::vector<std::string> directory = plugin_directories(args);
+    const leftover after_use = args.flag("--strict") ? leftover::refused : leftover::warned;
+    const picture_geometry geometry = geometry_options(args);
+    if (geometry.planes < 1 || geometry.planes > max_planes) {
+        fail_usage("render: --planes " + std::to_string(geometry.planes) + " is outside 1 to " + std::to_string(max_planes));
+    }
+    const std::int64_t width = std::int64_t{geometry.line_bytes} * 8;
+    if (width < 1 || width > png_side_limit || geometry.rows < 1 || geometry.rows > std::int64_t{png_side_limit}) {
+        fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
+                   " pixels; each side must be 1 to " + std::to_string(png_side_limit));
+    }
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(geometry.rows) > most_pixels) {
+        fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
+                   " pixels; plughost renders at most " + most_pixels_text);
+    }
+    const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
+    const std::int64_t palette_offset = args.integer("--palette-offset", 0, INT64_MAX / 2, 0);
+    const loaded palette_plugin = load_plugin(directory, args.required("--palette-plugin"), plugin_kind::palette);
+    const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
+    std::optional<std::int64_t> palette_count;
+    if (args.value("--palette-count")) {
+        palette_count = args.integer("--palette-count", 1, 256);
+    }
+    const std::int32_t entry_size = palette_entry_size(palette_plugin, call_timeout(args));
+    const std::vector<unsigned char> palette = decode_palette(
+        palette_plugin, entry_size,
+        read_source(args.required("--palette"), palette_offset, static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size),
+                    after_use),
+        palette_count, call_timeout(args));
+    if (palette.empty()) {
+        fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
+    }
+    const std::vector<unsigned char> lines =
+        picture_lines(picture_plugin,
+                      read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
+                      geometry, call_timeout(args));
+    const png_header header{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows), png_pixels::indexed,
+                            palette, {}};
+    const std::vector<unsigned char> pixels = indexed_pixels(lines, header.width, header.height,
+                                                             static_cast<std::size_t>(geometry.line_bytes), geometry.planes,
+                                                             palette.size() / 3);
+    output_file output(output_path, output_kind::binary);
+    png_writer png(output, header);
+    for (std::uint32_t row = 0; row < header.height; ++row) {
+        png.write_row(&pixels[std::size_t{row} * header.width]);
+    }
+    png.finish();
+    output.commit();
 }
 
 }  // namespace
@@ -102,94 +161,45 @@ png_picture picture_of_file(const std::string &input, const std::vector<unsigned
 int run_render(const std::vector<std::string> &words) {
     const arguments args("render", words,
                          {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
-                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins", "--timeout"},
+                          "--palette-plugin", "--palette-offset", "--palette-count", "--plugins", "--timeout", "--index"},
                          {"--strict"}, {"--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--timeout SECONDS] [--plugins DIR]...\n"
+        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--index N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
                      "                       [--palette-count N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
-                     "Renders an interleaved bitplane picture as an indexed PNG. Without geometry options INPUT is\n"
-                     "an IFF ILBM file: 1 to 8 planes, uncompressed or ByteRun1, any masking (a mask plane is\n"
-                     "skipped, a transparent colour becomes transparent), its CMAP or else a grey ramp; HAM and\n"
-                     "extra-half-brite pictures are refused. Otherwise INPUT is raw planes, line-bytes x 8 pixels\n"
-                     "wide and rows high: its lines through image_planerows, its colours (N entries of FILE from\n"
-                     "the palette offset, by default all whole ones) through the palette plug-in NAME. Plane k\n"
-                     "gives bit k of each pixel's colour index; planes 1 to 8. Bytes of INPUT or FILE after what\n"
-                     "the picture or the palette uses get a warning, or with --strict are an error. OUTPUT is a PNG\n"
-                     "(a name with another ending is refused); it defaults to standard output, which must not be a\n"
-                     "terminal. A plug-in that crashes, or has not returned within SECONDS (default 60), ends the\n"
-                     "run with a line naming it. Numbers may be hexadecimal (0x10).\n";
+                     "Renders a picture as a PNG, a band of rows at a time. Without geometry options INPUT is an IFF\n"
+                     "picture: a FORM ILBM, PBM, RGBN or RGB8, or the picture N (from 0) of a LIST or CAT. ILBM:\n"
+                     "colour indices of 1 to 16 planes into its CMAP (the last before the BODY) or else a grey\n"
+                     "ramp, extra half-brite, hold-and-modify of 3 to 10 planes, deep colour (a multiple of 3\n"
+                     "planes up to 30, red in the lowest; 32: red, green, blue, alpha), direct colour (DCOL); a\n"
+                     "mask plane or transparent colour makes pixels transparent; without a BODY its colour map as\n"
+                     "one row. PBM: a byte a pixel into its CMAP. RGBN and RGB8: runs of 12- and 24-bit colour.\n"
+                     "The lines of ILBM pictures go through image_planerows, colour maps through\n"
+                     "colormap_triple24. A FORM size that is off, a missing last pad byte, a BODY past its FORM\n"
+                     "and bytes after the FORM get a warning each, or with --strict are an error. Otherwise INPUT\n"
+                     "is raw planes, line-bytes x 8 pixels wide and rows high: its lines through image_planerows,\n"
+                     "its colours (N entries of FILE from the palette offset, by default all whole ones) through\n"
+                     "the palette plug-in NAME. Plane k gives bit k of each pixel's colour index; planes 1 to 8.\n"
+                     "Bytes of INPUT or FILE after what the picture or the palette uses get a warning, or with\n"
+                     "--strict are an error. OUTPUT is a PNG (a name with another ending is refused); it\n"
+                     "defaults to standard output, which must not be a terminal. A plug-in that crashes, or has\n"
+                     "not returned within SECONDS (default 60), ends the run with a line naming it. Numbers may\n"
+                     "be hexadecimal (0x10).\n";
         return 0;
     }
     args.expect_positional(1, "INPUT");
     const std::string output_path = args.value("--output").value_or("-");
     output_format("render", output_path, std::nullopt, {{"png"}, false});
-    const std::vector<std::string> directory = plugin_directories(args);
-    const leftover after_use = args.flag("--strict") ? leftover::refused : leftover::warned;
     const bool raw = args.value("--line-bytes") || args.value("--line-gap") || args.value("--rows") ||
                      args.value("--planes") || args.value("--palette");
-    png_picture picture;
-    if (!raw) {
-        const std::vector<unsigned char> file = read_whole_input(
-            args.positional()[0], picture_file_limit, picture_file_limit_text, "picture files", input_format_probe,
-            [](const std::vector<unsigned char> &head) -> std::uint64_t {
-                const input_format *format = format_of(head);
-                return format != nullptr ? format->extent(head) : 0;
-            });
-        const input_format *format = format_of(file);
-        if (format == nullptr) {
-            std::string known;
-            for (const input_format &each : input_formats()) {
-                known += (known.empty() ? "" : ", ") + std::string(each.name);
-            }
-            fail_usage("render: " + shown_name(args.positional()[0], true) + " is no picture file that render knows (" +
-                       known + "); raw planes need --line-bytes, --line-gap, --rows, --planes and --palette");
+    if (raw) {
+        if (args.value("--index")) {
+            fail_usage("render: --index picks a picture of an IFF file; raw planes have none");
         }
-        picture = picture_of_file(args.positional()[0], file, *format, directory, call_timeout(args));
+        render_raw(args, output_path);
     } else {
-        const picture_geometry geometry = geometry_options(args);
-        if (geometry.planes < 1 || geometry.planes > max_planes) {
-            fail_usage("render: --planes " + std::to_string(geometry.planes) + " is outside 1 to " +
-                       std::to_string(max_planes));
-        }
-        const std::int64_t width = std::int64_t{geometry.line_bytes} * 8;
-        if (width < 1 || width > png_side_limit || geometry.rows < 1 || geometry.rows > std::int64_t{png_side_limit}) {
-            fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
-                       " pixels; each side must be 1 to " + std::to_string(png_side_limit));
-        }
-        if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(geometry.rows) > most_pixels) {
-            fail_usage("render: a picture of " + std::to_string(width) + " x " + std::to_string(geometry.rows) +
-                       " pixels; plughost renders at most " + most_pixels_text);
-        }
-        const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
-        const std::int64_t palette_offset = args.integer("--palette-offset", 0, INT64_MAX / 2, 0);
-        const loaded palette_plugin = load_plugin(directory, args.required("--palette-plugin"), plugin_kind::palette);
-        const loaded picture_plugin = load_plugin(directory, picture_plugin_name, plugin_kind::picture);
-        std::optional<std::int64_t> palette_count;
-        if (args.value("--palette-count")) {
-            palette_count = args.integer("--palette-count", 1, 256);
-        }
-        const std::int32_t entry_size = palette_entry_size(palette_plugin, call_timeout(args));
-        const std::vector<unsigned char> palette = decode_palette(
-            palette_plugin, entry_size,
-            read_source(args.required("--palette"), palette_offset, static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size),
-                        after_use),
-            palette_count, call_timeout(args));
-        if (palette.empty()) {
-            fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
-        }
-        const std::vector<unsigned char> lines =
-            picture_lines(picture_plugin,
-                          read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
-                          geometry, call_timeout(args));
-        picture = indexed_picture(lines,
-                                  {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows),
-                                   static_cast<std::size_t>(geometry.line_bytes), geometry.planes, geometry.planes},
-                                  palette);
+        render_iff(args, args.positional()[0], output_path);
     }
-    output_file output(output_path, output_kind::binary);
-    write_png(output, picture);
-    output.commit();
     return 0;
 }

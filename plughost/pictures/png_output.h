@@ -1,25 +1,49 @@
-// PNG pictures: written with libpng, or with the Windows Imaging Component on Windows.
+// PNG pictures written a row at a time, so that a picture of any size takes the memory of a few
+// rows: with libpng, or with the Windows Imaging Component on Windows (each platform's file).
 #ifndef PNG_OUTPUT_H
 #define PNG_OUTPUT_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "system/output_file.h"
 
-// Bytes of a picture: one byte a pixel (a palette index) or four (red, green, blue, alpha).
-struct png_picture {
+// How a row holds its pixels: a palette index, or red, green, blue, or those and alpha.
+enum class png_pixels { indexed = 1, rgb = 3, rgba = 4 };
+
+struct png_header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<unsigned char> pixels;
-    std::vector<unsigned char> palette;  // triplets; empty for red, green, blue, alpha pixels
+    png_pixels pixels = png_pixels::rgba;
+    std::vector<unsigned char> palette;  // triplets, for indexed pixels
     std::optional<std::uint32_t> transparent_index;  // an indexed picture's see-through colour
 };
+
+inline std::size_t png_row_bytes(const png_header &header) {
+    return std::size_t{header.width} * static_cast<std::size_t>(header.pixels);
+}
 
 // Largest side that plughost writes; libpng's readers refuse larger ones by default.
 constexpr std::uint32_t png_side_limit = 1000000;
 
-void write_png(output_file &output, const png_picture &picture);
+class png_writer {
+public:
+    png_writer(output_file &output, const png_header &header);
+    ~png_writer();
+    png_writer(const png_writer &) = delete;
+    png_writer &operator=(const png_writer &) = delete;
+
+    // The rows from the top, png_row_bytes each; then finish.
+    void write_row(const unsigned char *row);
+    void finish();
+
+    struct encoder;  // the platform's
+
+private:
+    std::unique_ptr<encoder> encoder_;
+};
 
 #endif

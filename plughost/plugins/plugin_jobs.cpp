@@ -1,5 +1,6 @@
 #include "plugins/plugin_jobs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -103,6 +104,24 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
         fail(plugin.name + ": reported a short write of the palette");
     }
     return triplets.take();
+}
+
+std::vector<unsigned char> decode_colour_map(const loaded &plugin, const std::vector<unsigned char> &triplets,
+                                             const std::string &name, double timeout) {
+    const std::int32_t entry_size = palette_entry_size(plugin, timeout);
+    if (entry_size != 3) {
+        fail(plugin.name + ": answers an entry size of " + std::to_string(entry_size) + "; a colour map has 3 bytes an entry");
+    }
+    std::vector<unsigned char> colours;
+    for (std::size_t first = 0; first < triplets.size(); first += 3 * palette_capacity) {
+        const std::size_t bytes = std::min<std::size_t>(triplets.size() - first, 3 * palette_capacity);
+        const std::vector<unsigned char> decoded =
+            decode_palette(plugin, entry_size, memory_source(name, {triplets.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                    triplets.begin() + static_cast<std::ptrdiff_t>(first + bytes)}),
+                           static_cast<std::int64_t>(bytes / 3), timeout);
+        colours.insert(colours.end(), decoded.begin(), decoded.end());
+    }
+    return colours;
 }
 
 void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,

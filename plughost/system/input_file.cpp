@@ -107,3 +107,33 @@ std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64
     }
     return std::move(input.bytes);
 }
+
+input_stream::input_stream(const std::string &path) : name_(shown_name(path, true)) {
+    const std::string what = path == "-" ? "standard input" : not_a_regular_file(path);
+    if (what == "a folder") {
+        fail(path + ": cannot be read: " + std::strerror(EISDIR));
+    }
+    stream_ = path == "-" ? stdin : open_file(path, "rb");
+    if (stream_ == nullptr) {
+        fail(path + ": cannot be read: " + std::strerror(errno));
+    }
+    std::error_code error;
+    const std::uintmax_t bytes = what.empty() ? std::filesystem::file_size(utf8_path(path), error) : 0;
+    if (what.empty() && !error) {
+        size_ = static_cast<std::int64_t>(bytes);
+    }
+}
+
+input_stream::~input_stream() {
+    if (stream_ != stdin) {
+        std::fclose(stream_);
+    }
+}
+
+std::size_t input_stream::read(unsigned char *to, std::size_t count) {
+    const std::size_t got = std::fread(to, 1, count, stream_);
+    if (got < count && std::ferror(stream_) != 0) {
+        fail(name_ + ": cannot be read: " + std::strerror(errno));
+    }
+    return got;
+}

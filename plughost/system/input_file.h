@@ -4,6 +4,7 @@
 #define INPUT_FILE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,36 @@ input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t 
 std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64_t most, const std::string &limit_text,
                                             const std::string &what, std::size_t probe = 0,
                                             const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent = nullptr);
+
+// Bytes read from the start, as far as a job reads them.
+class byte_source {
+public:
+    virtual ~byte_source() = default;
+    virtual const std::string &name() const = 0;  // as messages show it
+    // All its bytes where that is known beforehand, else -1.
+    virtual std::int64_t size() const = 0;
+    // Up to `count` bytes into `to`; fewer only at its end.
+    virtual std::size_t read(unsigned char *to, std::size_t count) = 0;
+};
+
+// An input read as a byte source: a file, a FIFO or device, or standard input for "-". A read
+// that fails ends the run with one line.
+class input_stream : public byte_source {
+public:
+    explicit input_stream(const std::string &path);
+    ~input_stream();
+    input_stream(const input_stream &) = delete;
+    input_stream &operator=(const input_stream &) = delete;
+
+    const std::string &name() const override { return name_; }
+    std::int64_t size() const override { return size_; }  // a regular file's
+    std::size_t read(unsigned char *to, std::size_t count) override;
+
+private:
+    std::FILE *stream_;
+    std::string name_;
+    std::int64_t size_ = -1;
+};
 
 // What a path is where it is no regular file ("a folder", "a FIFO", "a device", "a socket"), or
 // empty for a regular file (or one that does not exist, which reading it then says).

@@ -1,5 +1,5 @@
 // PNG pictures through the Windows Imaging Component, the platform's own PNG encoder, into a
-// stream in memory that then goes to the output.
+// stream in memory that then goes to the output. Rows go to the encoder a band at a time.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wincodec.h>
@@ -48,61 +48,106 @@ private:
     const output_file &output_;
 };
 
+// Rows of about this many bytes go to the encoder in one call.
+constexpr std::size_t band_bytes = 1 << 18;
+
 }  // namespace
 
-void write_png(output_file &output, const png_picture &picture) {
-    const png_failure check(output);
+struct png_writer::encoder {
+    output_file &output;
+    png_header header;
+    png_failure check;
+    held<IWICImagingFactory> factory;
+    held<IStream> memory;
+    held<IWICBitmapEncoder> png;
+    held<IWICBitmapFrameEncode> frame;
+    std::vector<unsigned char> band;  // rows in the encoder's order of colours
+    UINT band_rows = 0;
+};
+
+png_writer::png_writer(output_file &output, const png_header &header)
+    : encoder_(new encoder{output, header, png_failure(output), {}, {}, {}, {}, {}, 0}) {
+    encoder &state = *encoder_;
+    const png_failure &check = state.check;
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(initialised) && initialised != RPC_E_CHANGED_MODE) {
         check(initialised, "COM");
     }
-    held<IWICImagingFactory> factory;
     check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                           reinterpret_cast<void **>(factory.put())),
+                           reinterpret_cast<void **>(state.factory.put())),
           "the imaging component");
-    held<IStream> memory;
-    check(CreateStreamOnHGlobal(nullptr, TRUE, memory.put()), "a memory stream");
-    held<IWICBitmapEncoder> encoder;
-    check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()), "the PNG encoder");
-    check(encoder->Initialize(memory.get(), WICBitmapEncoderNoCache), "the PNG encoder");
-    held<IWICBitmapFrameEncode> frame;
+    check(CreateStreamOnHGlobal(nullptr, TRUE, state.memory.put()), "a memory stream");
+    check(state.factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, state.png.put()), "the PNG encoder");
+    check(state.png->Initialize(state.memory.get(), WICBitmapEncoderNoCache), "the PNG encoder");
     held<IPropertyBag2> options;
-    check(encoder->CreateNewFrame(frame.put(), options.put()), "a frame");
-    check(frame->Initialize(options.get()), "a frame");
-    check(frame->SetSize(picture.width, picture.height), "the size");
-    const bool indexed = !picture.palette.empty();
-    WICPixelFormatGUID format = indexed ? GUID_WICPixelFormat8bppIndexed : GUID_WICPixelFormat32bppBGRA;
+    check(state.png->CreateNewFrame(state.frame.put(), options.put()), "a frame");
+    check(state.frame->Initialize(options.get()), "a frame");
+    check(state.frame->SetSize(header.width, header.height), "the size");
+    WICPixelFormatGUID format = header.pixels == png_pixels::indexed ? GUID_WICPixelFormat8bppIndexed
+                                : header.pixels == png_pixels::rgb   ? GUID_WICPixelFormat24bppBGR
+                                                                     : GUID_WICPixelFormat32bppBGRA;
     const WICPixelFormatGUID wanted = format;
-    check(frame->SetPixelFormat(&format), "the pixel format");
+    check(state.frame->SetPixelFormat(&format), "the pixel format");
     if (format != wanted) {
         fail(shown_name(output.path(), false) + ": cannot be written as PNG: the encoder has no such pixel format");
     }
-    std::vector<unsigned char> pixels = picture.pixels;
-    const UINT stride = picture.width * (indexed ? 1 : 4);
-    if (indexed) {
+    if (header.pixels == png_pixels::indexed) {
         std::vector<WICColor> colours;
-        for (std::size_t i = 0; i < picture.palette.size() / 3; ++i) {
-            const WICColor alpha = picture.transparent_index && *picture.transparent_index == i ? 0 : 0xFF;
-            colours.push_back(alpha << 24 | WICColor{picture.palette[3 * i]} << 16 | WICColor{picture.palette[3 * i + 1]} << 8 |
-                              picture.palette[3 * i + 2]);
+        for (std::size_t i = 0; i < header.palette.size() / 3; ++i) {
+            const WICColor alpha = header.transparent_index && *header.transparent_index == i ? 0 : 0xFF;
+            colours.push_back(alpha << 24 | WICColor{header.palette[3 * i]} << 16 | WICColor{header.palette[3 * i + 1]} << 8 |
+                              header.palette[3 * i + 2]);
         }
         held<IWICPalette> palette;
-        check(factory->CreatePalette(palette.put()), "the palette");
+        check(state.factory->CreatePalette(palette.put()), "the palette");
         check(palette->InitializeCustom(colours.data(), static_cast<UINT>(colours.size())), "the palette");
-        check(frame->SetPalette(palette.get()), "the palette");
-    } else {
-        for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
-            std::swap(pixels[at], pixels[at + 2]);  // red, green, blue, alpha to blue, green, red, alpha
+        check(state.frame->SetPalette(palette.get()), "the palette");
+    }
+}
+
+png_writer::~png_writer() = default;
+
+namespace {
+
+void write_band(png_writer::encoder &state) {
+    if (state.band_rows > 0) {
+        const auto stride = static_cast<UINT>(png_row_bytes(state.header));
+        state.check(state.frame->WritePixels(state.band_rows, stride, static_cast<UINT>(state.band.size()), state.band.data()),
+                    "the pixels");
+    }
+    state.band.clear();
+    state.band_rows = 0;
+}
+
+}  // namespace
+
+void png_writer::write_row(const unsigned char *pixels) {
+    encoder &state = *encoder_;
+    const std::size_t bytes = png_row_bytes(state.header);
+    const std::size_t at = state.band.size();
+    state.band.insert(state.band.end(), pixels, pixels + bytes);
+    // Red, green, blue (alpha) to blue, green, red (alpha), as the encoder takes them.
+    const auto step = static_cast<std::size_t>(state.header.pixels);
+    if (state.header.pixels != png_pixels::indexed) {
+        for (std::size_t pixel = at; pixel < state.band.size(); pixel += step) {
+            std::swap(state.band[pixel], state.band[pixel + 2]);
         }
     }
-    check(frame->WritePixels(picture.height, stride, static_cast<UINT>(pixels.size()), pixels.data()), "the pixels");
-    check(frame->Commit(), "the frame");
-    check(encoder->Commit(), "the file");
+    if (++state.band_rows * bytes >= band_bytes) {
+        write_band(state);
+    }
+}
+
+void png_writer::finish() {
+    encoder &state = *encoder_;
+    write_band(state);
+    state.check(state.frame->Commit(), "the frame");
+    state.check(state.png->Commit(), "the file");
     HGLOBAL bytes = nullptr;
-    check(GetHGlobalFromStream(memory.get(), &bytes), "the memory stream");
+    state.check(GetHGlobalFromStream(state.memory.get(), &bytes), "the memory stream");
     STATSTG status{};
-    check(memory->Stat(&status, STATFLAG_NONAME), "the memory stream");
+    state.check(state.memory->Stat(&status, STATFLAG_NONAME), "the memory stream");
     const void *start = GlobalLock(bytes);
-    output.write(start, static_cast<std::size_t>(status.cbSize.QuadPart));
+    state.output.write(start, static_cast<std::size_t>(status.cbSize.QuadPart));
     GlobalUnlock(bytes);
 }

@@ -1,0 +1,70 @@
+// Any bytes as an IFF picture file: the reader and each form's reader take them as far as they
+// go, row by row as render does, and refuse what they cannot read with one line; a picture's
+// rows have the sizes its header promised. Memory limits (scripts/fuzz.sh) make an allocation
+// that a header claims before the bytes are there a finding.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/failure.h"
+#include "pictures/picture_forms.h"
+
+namespace {
+
+class fuzz_bytes final : public byte_source {
+public:
+    fuzz_bytes(const std::uint8_t *data, std::size_t size, bool sized) : data_(data), size_(size), sized_(sized) {}
+    const std::string &name() const override { return name_; }
+    std::int64_t size() const override { return sized_ ? static_cast<std::int64_t>(size_) : -1; }
+    std::size_t read(unsigned char *to, std::size_t count) override {
+        const std::size_t got = std::min(count, size_ - at_);
+        std::memcpy(to, data_ + at_, got);
+        at_ += got;
+        return got;
+    }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    bool sized_;
+    std::size_t at_ = 0;
+    std::string name_ = "input";
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    // The first byte says whether the file's size is known, as a regular file's is, and which picture of a LIST.
+    if (size == 0) {
+        return 0;
+    }
+    fuzz_bytes bytes(data + 1, size - 1, (data[0] & 1) != 0);
+    try {
+        iff_reader file(bytes, data[0] >> 6);
+        const std::unique_ptr<iff_picture> picture = open_picture(file);
+        // The colour map as the palette plug-in gives it back, unchanged.
+        const png_header header = picture->header(picture->colour_map);
+        const std::size_t stored_bytes = picture->line_bytes * static_cast<std::size_t>(std::max(picture->planar_lines, 1));
+        std::vector<unsigned char> stored(stored_bytes);
+        std::vector<unsigned char> pixels(png_row_bytes(header));
+        if (header.width != picture->width || header.height != picture->height ||
+            (header.pixels == png_pixels::indexed && (header.palette.empty() || header.palette.size() > 768))) {
+            std::abort();
+        }
+        for (std::uint32_t row = 0; row < picture->height; ++row) {
+            picture->read_row(stored.data(), row);
+            picture->convert(stored.data(), pixels.data(), row);
+        }
+        file.defects();
+    } catch (const failure &refused) {
+        if (refused.message.empty() || refused.message.find('\n') != std::string::npos) {
+            std::abort();  // a refusal is one line that says why
+        }
+    }
+    return 0;
+}

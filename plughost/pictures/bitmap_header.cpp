@@ -1,0 +1,41 @@
+#include "cli/failure.h"
+#include "pictures/iff_picture.h"
+#include "pictures/picture_limits.h"
+
+bitmap_header read_bitmap_header(const iff_reader &file) {
+    const auto &bmhd = file.chunks().bmhd;
+    if (!bmhd || bmhd->size() < 20) {
+        fail(file.name() + ": " + (bmhd ? "its BMHD chunk has " + std::to_string(bmhd->size()) + " bytes, not 20"
+                                         : std::string("it has no BMHD chunk before its BODY")));
+    }
+    const unsigned char *at = bmhd->data();
+    bitmap_header header;
+    header.width = std::uint32_t{at[0]} << 8 | at[1];
+    header.height = std::uint32_t{at[2]} << 8 | at[3];
+    header.planes = at[8];
+    header.masking = at[9];
+    header.compression = at[10];
+    header.transparent_colour = std::uint32_t{at[12]} << 8 | at[13];
+    if (header.width == 0 || header.height == 0) {
+        fail(file.name() + ": its picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+             " pixels");
+    }
+    if (std::uint64_t{header.width} * header.height > most_pixels) {
+        fail(file.name() + ": a picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+             " pixels; plughost renders at most " + most_pixels_text);
+    }
+    if (header.masking > 3) {
+        fail(file.name() + ": its masking " + std::to_string(header.masking) + " is none of 0 to 3");
+    }
+    return header;
+}
+
+void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run) {
+    const std::uint64_t least = byte_run ? (bytes + 63) / 64 : bytes;
+    const std::uint64_t available = file.body_available();
+    if (available < least) {
+        fail(file.name() + ": its BODY " + (available < file.chunks().body_size ? "has " : "holds ") +
+             std::to_string(available) + " bytes" + (available < file.chunks().body_size ? " before the file ends" : "") +
+             "; the picture needs " + (byte_run ? "at least " + std::to_string(least) + " packed" : std::to_string(bytes)));
+    }
+}

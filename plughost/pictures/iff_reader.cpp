@@ -1,0 +1,207 @@
+#include "pictures/iff_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/failure.h"
+
+namespace {
+
+constexpr const char *picture_forms_text = "ILBM, PBM, RGBN or RGB8";
+// The most bytes of a property chunk that are kept: a CMAP of 65536 colours, and the first bytes
+// of the others, which is all that they say.
+constexpr std::size_t colour_map_limit = 3 * 65536;
+constexpr std::size_t property_limit = 64;
+// How far past the end of its FORM a file is read to count what is left over.
+constexpr std::uint64_t leftover_limit = std::uint64_t{1} << 20;
+
+std::uint32_t big_endian(const unsigned char *at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+std::string text_of(const unsigned char *at, std::size_t count) { return {reinterpret_cast<const char *>(at), count}; }
+
+std::string first_bytes(const unsigned char *at, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%s%02X", i == 0 ? "" : " ", at[i]);
+        text += hex;
+    }
+    return text;
+}
+
+std::string bytes_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+}  // namespace
+
+iff_reader::iff_reader(byte_source &source, std::uint32_t index) : source_(source) {
+    find_picture(index);
+    read_properties();
+}
+
+std::size_t iff_reader::read(unsigned char *to, std::size_t count) {
+    const std::size_t got = source_.read(to, count);
+    position_ += got;
+    if (got < count) {
+        file_ended_ = true;
+    }
+    return got;
+}
+
+std::uint64_t iff_reader::skip(std::uint64_t count) {
+    unsigned char passed[65536];
+    std::uint64_t skipped = 0;
+    while (skipped < count && !file_ended_) {
+        skipped += read(passed, static_cast<std::size_t>(std::min<std::uint64_t>(count - skipped, sizeof passed)));
+    }
+    return skipped;
+}
+
+void iff_reader::find_picture(std::uint32_t index) {
+    unsigned char head[12];
+    const std::size_t got = read(head, sizeof head);
+    const std::string id = text_of(head, std::min<std::size_t>(got, 4));
+    if (id != "FORM" && id != "LIST" && id != "CAT ") {
+        fail(name() + ": not an IFF picture (" +
+             (got == 0 ? std::string("an empty file") : "it starts with " + first_bytes(head, std::min<std::size_t>(got, 4))) + ")");
+    }
+    if (got < sizeof head) {
+        fail(name() + ": not an IFF picture (its " + id + " header ends after " + bytes_text(got) + " of 12)");
+    }
+    const std::string type = text_of(head + 8, 4);
+    if (id == "FORM") {
+        if (!is_picture_form(type)) {
+            fail(name() + ": an IFF FORM of type " + type + ", which is no picture (" + picture_forms_text + ")");
+        }
+        if (index != 0) {
+            fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
+        }
+        chunks_.form_type = type;
+        form_end_ = 8 + std::uint64_t{big_endian(head + 4)};
+        return;
+    }
+    // The FORMs of a LIST or CAT, and of those inside it, in the order of the file.
+    top_level_form_ = false;
+    const std::string container = id == "CAT " ? "CAT" : id;
+    std::uint32_t pictures = 0;
+    unsigned char chunk[8];
+    while (read(chunk, sizeof chunk) == sizeof chunk) {
+        const std::string chunk_id = text_of(chunk, 4);
+        const std::uint32_t size = big_endian(chunk + 4);
+        if (chunk_id == "FORM" || chunk_id == "LIST" || chunk_id == "CAT ") {
+            unsigned char form_type[4];
+            if (size < 4 || read(form_type, 4) < 4) {
+                break;
+            }
+            if (chunk_id == "FORM" && is_picture_form(text_of(form_type, 4))) {
+                if (pictures == index) {
+                    chunks_.form_type = text_of(form_type, 4);
+                    form_end_ = position_ + size - 4;
+                    return;
+                }
+                ++pictures;
+            }
+            if (chunk_id == "FORM" && skip(std::uint64_t{size} - 4 + size % 2) < std::uint64_t{size} - 4 + size % 2) {
+                break;
+            }
+        } else if (skip(std::uint64_t{size} + size % 2) < std::uint64_t{size} + size % 2) {
+            break;
+        }
+    }
+    if (pictures == 0) {
+        fail(name() + ": its IFF " + container + " holds no picture (" + picture_forms_text + ")");
+    }
+    fail(name() + ": its IFF " + container + " holds " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures") +
+         "; --index " + std::to_string(index) + " is beyond them");
+}
+
+void iff_reader::read_properties() {
+    unsigned char chunk[8];
+    while (position_ < form_end_ && read(chunk, sizeof chunk) == sizeof chunk) {
+        const std::string id = text_of(chunk, 4);
+        const std::uint32_t size = big_endian(chunk + 4);
+        if (id == "BODY") {
+            chunks_.has_body = true;
+            chunks_.body_size = size;
+            body_start_ = position_;
+            return;
+        }
+        std::optional<std::vector<unsigned char>> *kept = id == "BMHD"   ? &chunks_.bmhd
+                                                          : id == "CMAP" ? &chunks_.cmap
+                                                          : id == "CAMG" ? &chunks_.camg
+                                                          : id == "DCOL" ? &chunks_.dcol
+                                                                         : nullptr;
+        std::uint64_t left = std::uint64_t{size} + size % 2;
+        if (kept != nullptr) {
+            // Kept as far as the file has it, read a piece at a time.
+            std::vector<unsigned char> bytes;
+            const std::size_t wanted = std::min<std::size_t>(size, id == "CMAP" ? colour_map_limit : property_limit);
+            while (bytes.size() < wanted && !file_ended_) {
+                const std::size_t at = bytes.size();
+                bytes.resize(std::min<std::size_t>(wanted, at + 4096));
+                bytes.resize(at + read(bytes.data() + at, bytes.size() - at));
+            }
+            left -= bytes.size();
+            *kept = std::move(bytes);
+        }
+        if (skip(left) < left) {
+            return;
+        }
+    }
+}
+
+std::size_t iff_reader::read_body(unsigned char *to, std::size_t count) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunks_.body_size - body_read_));
+    const std::size_t got = read(to, wanted);
+    body_read_ += got;
+    return got;
+}
+
+std::uint64_t iff_reader::body_available() const {
+    if (source_.size() < 0) {
+        return chunks_.body_size;
+    }
+    const auto in_file = static_cast<std::uint64_t>(source_.size());
+    return std::min(chunks_.body_size, in_file > body_start_ ? in_file - body_start_ : 0);
+}
+
+std::vector<std::string> iff_reader::defects() {
+    std::vector<std::string> lines;
+    if (!chunks_.has_body) {
+        return lines;
+    }
+    body_read_ += skip(chunks_.body_size - body_read_);
+    if (body_read_ < chunks_.body_size) {
+        lines.push_back("its BODY claims " + bytes_text(chunks_.body_size) + "; the file ends after " +
+                        std::to_string(body_read_) + " of them");
+        return lines;
+    }
+    const std::uint64_t body_end = body_start_ + chunks_.body_size;
+    if (body_end > form_end_) {
+        lines.push_back("its BODY runs " + bytes_text(body_end - form_end_) + " past the end of its FORM");
+    }
+    if (!top_level_form_) {
+        return lines;  // what follows is the LIST's or CAT's other content
+    }
+    const bool padded = chunks_.body_size % 2 == 0 || skip(1) == 1;
+    if (position_ < form_end_) {
+        const std::uint64_t wanted = form_end_ - position_;
+        const std::uint64_t missing = wanted - skip(wanted);
+        if (!padded && missing == 1 && wanted == 1) {
+            lines.push_back("its BODY of " + bytes_text(chunks_.body_size) + " lacks its pad byte at the end of the file");
+        } else if (missing > 0) {
+            lines.push_back("its FORM claims " + bytes_text(form_end_ - 8) + "; the file ends " + bytes_text(missing) +
+                            " short of that");
+        }
+        return lines;
+    }
+    const std::uint64_t after = skip(leftover_limit + 1);
+    if (after > leftover_limit) {
+        lines.push_back("more than 1 MiB after its FORM are left over");
+    } else if (after > 0) {
+        lines.push_back(bytes_text(after) + " after its FORM " + (after == 1 ? "is" : "are") + " left over");
+    }
+    return lines;
+}

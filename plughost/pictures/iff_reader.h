@@ -1,0 +1,66 @@
+// The picture of an IFF file, read as a stream: the top-level FORM, or the picture FORM that an
+// index picks inside a LIST or CAT; its property chunks up to the BODY, then the BODY's bytes as
+// the form's reader asks for them, then what the file holds after the picture, as far as it
+// tells the file's defects. Nothing is kept but the few chunks that describe the picture, and no
+// chunk is kept beyond the bytes that the file really has.
+#ifndef IFF_READER_H
+#define IFF_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/input_file.h"
+
+// The picture FORM types that plughost reads ("PBM " ends in a space): picture_forms.cpp.
+bool is_picture_form(const std::string &type);
+
+struct iff_chunks {
+    std::string form_type;
+    // The last of each that comes before the BODY; a form's reader checks their sizes.
+    std::optional<std::vector<unsigned char>> bmhd, cmap, camg, dcol;
+    bool has_body = false;
+    std::uint64_t body_size = 0;  // as its chunk header claims it
+};
+
+class iff_reader {
+public:
+    // Reads up to the BODY of picture FORM `index` (0: the first). A source that is no IFF
+    // picture, or has no such FORM, ends the run with one line.
+    iff_reader(byte_source &source, std::uint32_t index);
+
+    const std::string &name() const { return source_.name(); }
+    const iff_chunks &chunks() const { return chunks_; }
+
+    // Up to `count` of the BODY's bytes; fewer only where the BODY or the file ends.
+    std::size_t read_body(unsigned char *to, std::size_t count);
+    // Bytes of the BODY read so far.
+    std::uint64_t body_read() const { return body_read_; }
+    // The BODY's bytes that are there: its size, or less where the file is known to end sooner.
+    std::uint64_t body_available() const;
+
+    // After the picture: reads on as far as the file's end (at most a little past its FORM) and
+    // names each of its defects that a reader forgives, one line each: a FORM whose size is off,
+    // a last chunk without its pad byte, a BODY past its FORM's end or the file's, bytes after
+    // the FORM.
+    std::vector<std::string> defects();
+
+private:
+    std::size_t read(unsigned char *to, std::size_t count);
+    std::uint64_t skip(std::uint64_t count);
+    void find_picture(std::uint32_t index);
+    void read_properties();
+
+    byte_source &source_;
+    iff_chunks chunks_;
+    std::uint64_t position_ = 0;
+    bool top_level_form_ = true;       // the picture is the file's own FORM, not one in a LIST or CAT
+    std::uint64_t form_end_ = 0;       // where the picture FORM ends by its size
+    std::uint64_t body_start_ = 0;
+    std::uint64_t body_read_ = 0;
+    bool file_ended_ = false;
+};
+
+#endif

@@ -1,0 +1,342 @@
+// FORM ILBM: rows of bitplane lines, read as the Amiga and netpbm's ilbmtoppm read them: colour
+// indices into the CMAP (or a grey ramp where there is none), extra half-brite, hold-and-modify,
+// deep colour (a third of the planes to each of red, green and blue, red in the lowest) and the
+// direct colour of a DCOL chunk; a mask plane or a transparent colour make pixels transparent.
+// A file without a BODY, or of 0 planes, is its colour map as a picture of one row.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "cli/failure.h"
+#include "pictures/body_reader.h"
+#include "pictures/iff_picture.h"
+
+namespace {
+
+constexpr std::uint32_t camg_hold_and_modify = 0x800;
+constexpr std::uint32_t camg_extra_half_brite = 0x80;
+constexpr int most_index_planes = 16;
+constexpr int deep_alpha_planes = 32;
+
+enum class colour_mode { colour_map, grey, extra_half_brite, hold_and_modify, deep, deep_alpha, direct };
+
+std::uint32_t big_endian_word(const std::vector<unsigned char> &bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// value / most as 0 to 255, rounded.
+unsigned char scaled(std::uint32_t value, std::uint32_t most) {
+    return static_cast<unsigned char>((std::uint64_t{value} * 510 + most) / (2 * std::uint64_t{most}));
+}
+
+// Byte j of spread[b] is bit 7 - j of b: the eight pixels of a line byte, leftmost first.
+const std::array<std::uint64_t, 256> spread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned j = 0; j < 8; ++j) {
+            table[b] |= std::uint64_t{(b >> (7 - j)) & 1u} << (8 * j);
+        }
+    }
+    return table;
+}();
+
+// Each pixel's value: bit k from plane k, the planes being the first lines of `lines`.
+void pixel_values(const unsigned char *lines, std::size_t line_bytes, int planes, std::uint32_t width,
+                  std::vector<std::uint32_t> &values) {
+    std::fill(values.begin(), values.end(), 0);
+    for (int group = 0; group * 8 < planes; ++group) {
+        const int in_group = std::min(8, planes - group * 8);
+        for (std::size_t column = 0; column * 8 < width; ++column) {
+            std::uint64_t eight = 0;
+            for (int k = 0; k < in_group; ++k) {
+                eight |= spread[lines[static_cast<std::size_t>(group * 8 + k) * line_bytes + column]] << k;
+            }
+            const std::size_t first = column * 8;
+            const std::size_t count = std::min<std::size_t>(8, width - first);
+            for (std::size_t j = 0; j < count; ++j) {
+                values[first + j] |= static_cast<std::uint32_t>((eight >> (8 * j)) & 0xFF) << (8 * group);
+            }
+        }
+    }
+}
+
+class ilbm_picture final : public iff_picture {
+public:
+    ilbm_picture(iff_reader &file, const bitmap_header &bmhd, colour_mode mode)
+        : name_(file.name()), bmhd_(bmhd), mode_(mode), body_(file, bmhd.compression == 1), values_(bmhd.width) {
+        width = bmhd.width;
+        height = bmhd.height;
+        line_bytes = (std::size_t{width} + 15) / 16 * 2;
+        mask_plane_ = bmhd.masking == 1;
+        planar_lines = bmhd.planes + (mask_plane_ ? 1 : 0);
+        if (bmhd.masking == 2 && indexed_mode()) {
+            transparent_ = bmhd.transparent_colour;
+        }
+        const auto &cmap = file.chunks().cmap;
+        if (cmap && mode != colour_mode::deep && mode != colour_mode::deep_alpha && mode != colour_mode::direct) {
+            colour_map.assign(cmap->begin(), cmap->begin() + static_cast<std::ptrdiff_t>(cmap->size() / 3 * 3));
+        }
+        if (mode == colour_mode::direct) {
+            const auto &dcol = *file.chunks().dcol;
+            red_bits_ = dcol[0], green_bits_ = dcol[1], blue_bits_ = dcol[2];
+        }
+    }
+
+    png_header header(const std::vector<unsigned char> &colours) override {
+        table_ = colours;
+        const int planes = bmhd_.planes;
+        if (mode_ == colour_mode::grey) {
+            const std::uint32_t most = (std::uint32_t{1} << planes) - 1;
+            table_.clear();
+            for (std::uint32_t level = 0; level <= most; ++level) {
+                const unsigned char grey = scaled(level, most);
+                table_.insert(table_.end(), {grey, grey, grey});
+            }
+        } else if (mode_ == colour_mode::extra_half_brite) {
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                table_.push_back(static_cast<unsigned char>(colours[i] >> 1));
+            }
+        } else if (mode_ == colour_mode::hold_and_modify && table_.empty()) {
+            // Without a CMAP the base colours are a grey ramp, cut to whole steps.
+            const std::uint32_t most = (std::uint32_t{1} << (planes - 2)) - 1;
+            for (std::uint32_t level = 0; level <= most; ++level) {
+                const auto grey = static_cast<unsigned char>(level * 255 / most);
+                table_.insert(table_.end(), {grey, grey, grey});
+            }
+        }
+        png_header png{width, height, png_pixels::rgb, {}, {}};
+        const std::size_t entries = table_.size() / 3;
+        if (indexed_mode() && !mask_plane_ && entries <= 256 && planes <= 8) {
+            png.pixels = png_pixels::indexed;
+            png.palette = table_;
+            // A transparent colour beyond the colour map is black, as netpbm shows it.
+            if (transparent_ && *transparent_ >= entries && *transparent_ < 256) {
+                png.palette.resize(3 * (std::size_t{*transparent_} + 1), 0);
+            }
+            png.transparent_index = transparent_;
+        } else if (mask_plane_ || transparent_ || mode_ == colour_mode::deep_alpha) {
+            png.pixels = png_pixels::rgba;
+        }
+        pixels_ = png.pixels;
+        return png;
+    }
+
+    void read_row(unsigned char *stored, std::uint32_t row) override {
+        for (int line = 0; line < planar_lines; ++line) {
+            body_.line(stored + static_cast<std::size_t>(line) * line_bytes, line_bytes, row);
+        }
+    }
+
+    void convert(const unsigned char *stored, unsigned char *pixels, std::uint32_t row) override {
+        pixel_values(stored, line_bytes, bmhd_.planes, width, values_);
+        const auto step = static_cast<std::size_t>(pixels_);
+        const unsigned char *mask = mask_plane_ ? stored + static_cast<std::size_t>(bmhd_.planes) * line_bytes : nullptr;
+        std::array<unsigned char, 3> held{0, 0, 0};  // hold-and-modify starts each row from black
+        const int ham_bits = bmhd_.planes - 2;
+        const std::size_t entries = table_.size() / 3;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t value = values_[x];
+            unsigned char *pixel = pixels + x * step;
+            if (pixels_ == png_pixels::indexed) {
+                if (value >= entries && value != transparent_) {
+                    out_of_map(x, row, value, entries);
+                }
+                pixel[0] = static_cast<unsigned char>(value);
+                continue;
+            }
+            unsigned char alpha = 255;
+            switch (mode_) {
+            case colour_mode::colour_map:
+            case colour_mode::grey:
+            case colour_mode::extra_half_brite:
+                if (value < entries) {
+                    std::copy_n(&table_[3 * std::size_t{value}], 3, pixel);
+                } else if (value == transparent_) {
+                    std::fill_n(pixel, 3, 0);
+                } else {
+                    out_of_map(x, row, value, entries);
+                }
+                if (value == transparent_) {
+                    alpha = 0;
+                }
+                break;
+            case colour_mode::hold_and_modify: {
+                const std::uint32_t data = value & ((1u << ham_bits) - 1);
+                const std::uint32_t control = value >> ham_bits;
+                const auto low_bits = static_cast<unsigned char>((1u << (8 - ham_bits)) - 1);
+                const auto modified = [&](unsigned char old) {
+                    return static_cast<unsigned char>(data << (8 - ham_bits) | (old & low_bits));
+                };
+                if (control == 0) {
+                    if (data >= entries) {
+                        out_of_map(x, row, data, entries);
+                    }
+                    std::copy_n(&table_[3 * std::size_t{data}], 3, held.begin());
+                } else {
+                    const int component = control == 1 ? 2 : control == 2 ? 0 : 1;  // blue, red, green
+                    held[component] = modified(held[component]);
+                }
+                std::copy(held.begin(), held.end(), pixel);
+                break;
+            }
+            case colour_mode::deep: {
+                const int bits = bmhd_.planes / 3;
+                const std::uint32_t most = (1u << bits) - 1;
+                for (int c = 0; c < 3; ++c) {
+                    pixel[c] = scaled((value >> (bits * c)) & most, most);
+                }
+                break;
+            }
+            case colour_mode::deep_alpha:
+                for (int c = 0; c < 3; ++c) {
+                    pixel[c] = static_cast<unsigned char>(value >> (8 * c));
+                }
+                alpha = static_cast<unsigned char>(value >> 24);
+                break;
+            case colour_mode::direct:
+                direct_colour(value, pixel);
+                break;
+            }
+            if (mask != nullptr && ((mask[x / 8] >> (7 - x % 8)) & 1) == 0) {
+                alpha = 0;
+            }
+            if (pixels_ == png_pixels::rgba) {
+                pixel[3] = alpha;
+            }
+        }
+    }
+
+private:
+    bool indexed_mode() const {
+        return mode_ == colour_mode::colour_map || mode_ == colour_mode::grey || mode_ == colour_mode::extra_half_brite;
+    }
+
+    // Each component first to the precision of the widest one, then to 0 to 255, as netpbm
+    // writes such a picture and then reads it as eight bits.
+    void direct_colour(std::uint32_t value, unsigned char *pixel) const {
+        const int widest = std::max({red_bits_, green_bits_, blue_bits_});
+        const std::uint32_t most = (std::uint32_t{1} << widest) - 1;
+        int shift = 0;
+        for (const int bits : {red_bits_, green_bits_, blue_bits_}) {
+            const std::uint32_t own_most = (std::uint32_t{1} << bits) - 1;
+            const std::uint32_t component = (value >> shift) & own_most;
+            const std::uint32_t at_widest =
+                bits == widest ? component
+                               : static_cast<std::uint32_t>((std::uint64_t{component} * 2 * most + own_most) / (2 * std::uint64_t{own_most}));
+            *pixel++ = scaled(at_widest, most);
+            shift += bits;
+        }
+    }
+
+    [[noreturn]] void out_of_map(std::uint32_t x, std::uint32_t row, std::uint32_t value, std::size_t entries) const {
+        fail(name_ + ": pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
+             std::to_string(value) + "; the palette holds " + std::to_string(entries) + (entries == 1 ? " colour" : " colours"));
+    }
+
+    std::string name_;
+    bitmap_header bmhd_;
+    colour_mode mode_;
+    bool mask_plane_ = false;
+    std::optional<std::uint32_t> transparent_;
+    int red_bits_ = 0, green_bits_ = 0, blue_bits_ = 0;
+    body_reader body_;
+    std::vector<std::uint32_t> values_;
+    std::vector<unsigned char> table_;  // what the colour indices give
+    png_pixels pixels_ = png_pixels::rgb;
+};
+
+// A colour map alone: its colours as one row.
+class colour_map_picture final : public iff_picture {
+public:
+    explicit colour_map_picture(const std::vector<unsigned char> &cmap) {
+        colour_map.assign(cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(cmap.size() / 3 * 3));
+        width = static_cast<std::uint32_t>(colour_map.size() / 3);
+        height = 1;
+    }
+
+    png_header header(const std::vector<unsigned char> &colours) override {
+        colours_ = colours;
+        if (width <= 256) {
+            return {width, height, png_pixels::indexed, colours, {}};
+        }
+        return {width, height, png_pixels::rgb, {}, {}};
+    }
+
+    void read_row(unsigned char *, std::uint32_t) override {}
+
+    void convert(const unsigned char *, unsigned char *pixels, std::uint32_t) override {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            if (width <= 256) {
+                pixels[x] = static_cast<unsigned char>(x);
+            } else {
+                std::copy_n(&colours_[3 * std::size_t{x}], 3, pixels + 3 * std::size_t{x});
+            }
+        }
+    }
+
+private:
+    std::vector<unsigned char> colours_;
+};
+
+colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd) {
+    const iff_chunks &chunks = file.chunks();
+    const int planes = bmhd.planes;
+    const std::uint32_t camg = chunks.camg && chunks.camg->size() >= 4 ? big_endian_word(*chunks.camg) : 0;
+    const bool has_colour_map = chunks.cmap && chunks.cmap->size() >= 3;
+    if (chunks.dcol) {
+        const auto &dcol = *chunks.dcol;
+        if (dcol.size() < 3 || dcol[0] < 1 || dcol[1] < 1 || dcol[2] < 1 || dcol[0] > 16 || dcol[1] > 16 || dcol[2] > 16 ||
+            dcol[0] + dcol[1] + dcol[2] > planes) {
+            fail(file.name() + ": its DCOL chunk gives " +
+                 (dcol.size() < 3 ? std::string("too few component sizes")
+                                  : std::to_string(dcol[0]) + ", " + std::to_string(dcol[1]) + " and " + std::to_string(dcol[2]) +
+                                        " bits for red, green and blue") +
+                 "; each must be 1 to 16, and all within its " + std::to_string(planes) + " planes");
+        }
+        return colour_mode::direct;
+    }
+    if ((camg & camg_hold_and_modify) != 0) {
+        if (planes < 3 || planes > 10) {
+            fail(file.name() + ": a hold-and-modify picture of " + std::to_string(planes) +
+                 " planes; plughost renders 3 to 10");
+        }
+        return colour_mode::hold_and_modify;
+    }
+    if ((camg & camg_extra_half_brite) != 0 && planes == 6) {
+        return colour_mode::extra_half_brite;
+    }
+    if (has_colour_map && planes <= most_index_planes) {
+        return colour_mode::colour_map;
+    }
+    if (planes == deep_alpha_planes) {
+        return colour_mode::deep_alpha;
+    }
+    if (planes > 8 && planes % 3 == 0 && planes <= 30) {
+        return colour_mode::deep;
+    }
+    if (planes <= most_index_planes) {
+        return colour_mode::grey;
+    }
+    fail(file.name() + ": its picture has " + std::to_string(planes) +
+         " planes, which are neither colour indices (1 to 16 planes) nor deep colour (a multiple of 3 up to 30, or 32)");
+}
+
+}  // namespace
+
+std::unique_ptr<iff_picture> open_ilbm(iff_reader &file) {
+    const bitmap_header bmhd = read_bitmap_header(file);
+    const iff_chunks &chunks = file.chunks();
+    if (!chunks.has_body || bmhd.planes == 0) {
+        if (!chunks.cmap || chunks.cmap->size() < 3) {
+            fail(file.name() + ": it has " + (chunks.has_body ? "0 planes" : "no BODY") + " and no colour map (CMAP)");
+        }
+        return std::make_unique<colour_map_picture>(*chunks.cmap);
+    }
+    if (bmhd.compression > 1) {
+        fail(file.name() + ": its compression " + std::to_string(bmhd.compression) + " is neither 0 (none) nor 1 (ByteRun1)");
+    }
+    std::unique_ptr<iff_picture> picture = std::make_unique<ilbm_picture>(file, bmhd, mode_of(file, bmhd));
+    require_body(file, std::uint64_t{picture->height} * static_cast<std::uint64_t>(picture->planar_lines) * picture->line_bytes,
+                 bmhd.compression == 1);
+    return picture;
+}
