@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
+#include "iff_writer.h"
 #include "known_plugins.h"
 #include "plughost_fixture.h"
 
@@ -262,9 +264,7 @@ TEST_F(plughost_run, an_endless_input_is_refused_or_read_only_as_far_as_needed) 
         {{"picture", "image_planerows", "/dev/zero", "--line-bytes", "4", "--line-gap", "0", "--rows", "2", "--planes", "1",
           "--strict", "-o", path("p.raw")},
          1, "plughost: /dev/zero: more bytes after the picture are left over (--strict)\n"},
-        {{"render", "/dev/zero", "-o", path("p.png")}, 2,
-         "plughost: render: /dev/zero is no picture file that render knows (IFF ILBM); raw planes need --line-bytes, "
-         "--line-gap, --rows, --planes and --palette\n"},
+        {{"render", "/dev/zero", "-o", path("p.png")}, 1, "plughost: /dev/zero: not an IFF picture (it starts with 00 00 00 00)\n"},
         {{"render", palette, "-o", path("p.png"), "--line-bytes", "4", "--line-gap", "0", "--rows", "4", "--planes", "1",
           "--palette", "/dev/zero", "--palette-plugin", "colormap_triple24"},
          1, "plughost: /dev/zero: more than 768 bytes after offset 0; a palette holds at most 256 entries of 3 bytes\n"},
@@ -277,6 +277,29 @@ TEST_F(plughost_run, an_endless_input_is_refused_or_read_only_as_far_as_needed) 
         EXPECT_EQ(result.status, each.status) << each.words[0] << " " << each.words[1];
         EXPECT_EQ(result.err, each.err);
     }
+    // An IFF picture followed by bytes without end: what follows its FORM is read only so far.
+    ASSERT_EQ(mkfifo(path("endless.iff").c_str(), 0600), 0);
+    // The writer learns of plughost's end from a failed write, not from a signal.
+    const auto previous_action = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        FILE *fifo = std::fopen(path("endless.iff").c_str(), "wb");
+        ilbm_plan plan;
+        plan.width = 16;
+        plan.pixels.assign(16, 1);
+        plan.colour_map = {1, 2, 3, 4, 5, 6};
+        const bytes file = build_ilbm(plan);
+        std::fwrite(file.data(), 1, file.size(), fifo);
+        const bytes zeros(65536, 0);
+        while (std::fwrite(zeros.data(), 1, zeros.size(), fifo) == zeros.size()) {
+        }
+        std::fclose(fifo);
+    });
+    const run_result picture = run({"render", path("endless.iff"), "-o", path("endless.png")});
+    writer.join();
+    std::signal(SIGPIPE, previous_action);
+    EXPECT_EQ(picture.status, 0);
+    EXPECT_EQ(picture.err, "plughost: warning: " + path("endless.iff") +
+                               ": more than 1 MiB after its FORM are left over (--strict makes this an error)\n");
     const run_result checked = run({"validate", "/dev/zero"});
     EXPECT_EQ(checked.status, 1);
     EXPECT_NE(checked.out.find("FAIL zero: is a shared library: it is a device, not a regular file\n"), std::string::npos)

@@ -164,7 +164,8 @@ int run_render(const std::vector<std::string> &words) {
                           "--palette-plugin", "--palette-offset", "--palette-count", "--plugins", "--timeout", "--index"},
                          {"--strict"}, {"--plugins"});
     if (args.help()) {
-        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--index N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
+        std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--index N] [--strict] [--timeout SECONDS]\n"
+                     "                       [--plugins DIR]...\n"
                      "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
                      "                       [--palette-count N] [--strict] [--timeout SECONDS] [--plugins DIR]...\n"

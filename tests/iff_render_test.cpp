@@ -1,0 +1,461 @@
+// plughost render of IFF pictures that the tests make, against netpbm's ilbmtoppm as an
+// independent reader (its PPM for the colours, its mask file for the transparency), the defects
+// that it forgives, and the one-line reasons for files that it cannot render.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "iff_writer.h"
+#include "plughost_fixture.h"
+#include "spread_bytes.h"
+
+namespace {
+
+using namespace plughost_fixture;
+
+class iff_render : public plughost_test {
+protected:
+    // netpbm's rendering of the file: ilbmtoppm's PPM (raw or plain) with each sample scaled to
+    // 0..255 and rounded, and the alpha of its mask file (white: transparent) where it writes one.
+    bytes ilbmtoppm(const std::string &file) {
+        const std::string ppm = path("netpbm.ppm"), mask = path("netpbm-mask.pbm");
+        std::remove(mask.c_str());
+        const std::string command = "ilbmtoppm -maskfile '" + mask + "' '" + file + "' > '" + ppm + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "ilbmtoppm failed on " << file << " (Debian: netpbm; the test command installs it)";
+            return {};
+        }
+        const std::string text = read_text(ppm);
+        std::istringstream header(text);
+        std::string magic;
+        unsigned width = 0, height = 0, most = 0;
+        header >> magic >> width >> height >> most;
+        std::vector<unsigned> samples;
+        if (magic == "P3") {
+            for (unsigned sample = 0; header >> sample;) {
+                samples.push_back(sample);
+            }
+        } else {
+            const std::size_t sample_bytes = most > 255 ? 2 : 1;
+            for (auto at = static_cast<std::size_t>(header.tellg()) + 1; at + sample_bytes <= text.size(); at += sample_bytes) {
+                samples.push_back(sample_bytes == 1 ? static_cast<unsigned char>(text[at])
+                                                    : static_cast<unsigned char>(text[at]) << 8 | static_cast<unsigned char>(text[at + 1]));
+            }
+        }
+        const std::string mask_text = fs::exists(mask) ? read_text(mask) : "";
+        const std::size_t mask_row = (width + 7) / 8;
+        bytes pixels;
+        for (std::size_t i = 0; i + 2 < samples.size() && i / 3 < std::size_t{width} * height; i += 3) {
+            for (int c = 0; c < 3; ++c) {
+                pixels.push_back(static_cast<unsigned char>((samples[i + c] * 510 + most) / (2 * most)));
+            }
+            const std::size_t pixel = i / 3, x = pixel % width, y = pixel / width;
+            bool opaque = true;
+            if (!mask_text.empty()) {
+                const unsigned char bits = static_cast<unsigned char>(mask_text[mask_text.size() - mask_row * height + y * mask_row + x / 8]);
+                opaque = ((bits >> (7 - x % 8)) & 1) != 0;
+            }
+            pixels.push_back(opaque ? 255 : 0);
+        }
+        return pixels;
+    }
+
+    // Renders `file` and compares it with `expected` (RGBA), or with ilbmtoppm's rendering of it.
+    void expect_rendered(const std::string &name, const bytes &file, const std::vector<std::string> &options = {},
+                         std::optional<bytes> expected = std::nullopt) {
+        write_bytes(path(name + ".iff"), file);
+        std::vector<std::string> words = {"render", path(name + ".iff"), "-o", path(name + ".png")};
+        words.insert(words.end(), options.begin(), options.end());
+        const run_result result = run(words);
+        ASSERT_EQ(result.status, 0) << name << ": " << result;
+        EXPECT_EQ(result.err, "") << name;
+        const decoded_png ours = read_png_rgba(path(name + ".png"));
+        const bytes theirs = expected ? *expected : ilbmtoppm(path(name + ".iff"));
+        EXPECT_EQ(std::size_t{ours.width} * ours.height * 4, theirs.size()) << name;
+        EXPECT_EQ(ours.pixels, theirs) << name;
+    }
+};
+
+// A picture of `planes` planes whose values have runs, for ByteRun1, and noise, each value below `most`.
+ilbm_plan picture_of(int planes, std::uint16_t width, std::uint16_t height, std::uint64_t most, std::uint32_t seed) {
+    ilbm_plan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.planes = planes;
+    const std::size_t pixels = std::size_t{width} * height;
+    const bytes noise = spread_bytes(pixels * 4, seed);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint32_t random = std::uint32_t{noise[4 * i]} | std::uint32_t{noise[4 * i + 1]} << 8 |
+                                     std::uint32_t{noise[4 * i + 2]} << 16 | std::uint32_t{noise[4 * i + 3]} << 24;
+        plan.pixels.push_back(static_cast<std::uint32_t>((i % 23 < 9 ? 1 : random) % most));
+        plan.mask.push_back(noise[4 * i] >> 7);
+    }
+    return plan;
+}
+
+bytes colour_map_of(std::size_t colours, std::uint32_t seed) { return spread_bytes(3 * colours, seed); }
+
+TEST_F(iff_render, gives_the_colour_indexed_pixels_and_transparency_that_ilbmtoppm_gives) {
+    int made = 0;
+    for (int planes = 1; planes <= 8; ++planes) {
+        for (const int compression : {0, 1}) {
+            for (const int masking : {0, 1, 2}) {
+                // Some without a CMAP, for the grey ramp.
+                const bool colour_map = (planes + masking) % 4 != 0;
+                const auto width = static_cast<std::uint16_t>(1 + (planes * 13 + masking * 5 + compression * 3) % 41);
+                ilbm_plan plan = picture_of(planes, width, 5, 1u << planes, static_cast<std::uint32_t>(planes * 7 + width));
+                plan.compression = compression;
+                plan.masking = masking;
+                plan.transparent_colour = 1;
+                if (colour_map) {
+                    plan.colour_map = colour_map_of(std::size_t{1} << planes, static_cast<std::uint32_t>(planes));
+                }
+                expect_rendered("p" + std::to_string(planes) + "c" + std::to_string(compression) + "m" + std::to_string(masking),
+                                build_ilbm(plan));
+                ++made;
+            }
+        }
+    }
+    EXPECT_EQ(made, 48);
+}
+
+TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_gives) {
+    struct kind {
+        const char *name;
+        std::function<ilbm_plan()> plan;
+    };
+    const auto with = [](ilbm_plan plan, std::function<void(ilbm_plan &)> change) {
+        change(plan);
+        return plan;
+    };
+    const auto ham = [&](int planes, bool colour_map, int masking) {
+        return with(picture_of(planes, 37, 4, 1u << planes, static_cast<std::uint32_t>(planes)), [=](ilbm_plan &plan) {
+            plan.camg = 0x800;
+            plan.compression = 1;
+            plan.masking = masking;
+            if (colour_map) {
+                plan.colour_map = colour_map_of(std::size_t{1} << (planes - 2), 5);
+            }
+        });
+    };
+    const kind kinds[] = {
+        {"ham6", [&] { return ham(6, true, 0); }},
+        {"ham8", [&] { return ham(8, true, 1); }},
+        {"ham4", [&] { return ham(4, true, 0); }},
+        {"ham5 without a CMAP", [&] { return ham(5, false, 0); }},
+        {"ham8 without a CMAP", [&] { return ham(8, false, 0); }},
+        {"extra half-brite",
+         [&] {
+             return with(picture_of(6, 29, 4, 64, 11), [&](ilbm_plan &plan) {
+                 plan.camg = 0x80;
+                 plan.colour_map = colour_map_of(32, 12);
+             });
+         }},
+        {"extra half-brite with a mask plane",
+         [&] {
+             return with(picture_of(6, 29, 4, 64, 13), [&](ilbm_plan &plan) {
+                 plan.camg = 0x80;
+                 plan.masking = 1;
+                 plan.colour_map = colour_map_of(32, 14);
+             });
+         }},
+        {"9 planes into a CMAP of 512 colours",
+         [&] { return with(picture_of(9, 21, 3, 512, 15), [&](ilbm_plan &plan) { plan.colour_map = colour_map_of(512, 16); }); }},
+        {"10 planes of grey", [&] { return picture_of(10, 19, 3, 1024, 17); }},
+        {"16 planes of grey", [&] { return with(picture_of(16, 19, 3, 65536, 18), [](ilbm_plan &plan) { plan.compression = 1; }); }},
+        {"deep 9", [&] { return picture_of(9, 23, 3, 512, 19); }},
+        {"deep 12", [&] { return with(picture_of(12, 23, 3, 4096, 20), [](ilbm_plan &plan) { plan.compression = 1; }); }},
+        {"deep 24", [&] { return with(picture_of(24, 33, 4, 1u << 24, 21), [](ilbm_plan &plan) { plan.compression = 1; }); }},
+        {"deep 24 with a mask plane", [&] { return with(picture_of(24, 17, 3, 1u << 24, 22), [](ilbm_plan &plan) { plan.masking = 1; }); }},
+        {"direct 5:6:5", [&] { return with(picture_of(16, 31, 3, 65536, 23), [](ilbm_plan &plan) { plan.dcol = {{5, 6, 5}}; }); }},
+        {"direct 1:1:1 with a CMAP",
+         [&] {
+             return with(picture_of(3, 31, 3, 8, 24), [&](ilbm_plan &plan) {
+                 plan.dcol = {{1, 1, 1}};
+                 plan.colour_map = colour_map_of(8, 25);
+             });
+         }},
+        {"direct 4:4:4", [&] { return with(picture_of(12, 31, 3, 4096, 26), [](ilbm_plan &plan) { plan.dcol = {{4, 4, 4}}; }); }},
+        {"a transparent colour beyond the CMAP",
+         [&] {
+             return with(picture_of(2, 15, 3, 4, 27), [&](ilbm_plan &plan) {
+                 plan.masking = 2;
+                 plan.transparent_colour = 3;
+                 plan.colour_map = colour_map_of(3, 28);
+                 for (std::uint32_t &value : plan.pixels) {
+                     value = value == 3 || value % 5 == 0 ? 3 : value;
+                 }
+             });
+         }},
+        {"a colour map alone, 0 planes",
+         [&] { return with(ilbm_plan{}, [&](ilbm_plan &plan) { plan.planes = 0; plan.colour_map = colour_map_of(7, 29); plan.pixels = {0}; }); }},
+        {"a colour map alone, no BODY",
+         [&] {
+             return with(ilbm_plan{}, [&](ilbm_plan &plan) {
+                 plan.planes = 4;
+                 plan.body = false;
+                 plan.colour_map = colour_map_of(16, 30);
+             });
+         }},
+        {"PBM", [&] { return with(picture_of(8, 12, 4, 200, 31), [&](ilbm_plan &plan) { plan.form = "PBM "; plan.colour_map = colour_map_of(200, 32); }); }},
+        {"PBM packed", [&] { return with(picture_of(8, 14, 4, 256, 33), [&](ilbm_plan &plan) { plan.form = "PBM "; plan.compression = 1; plan.colour_map = colour_map_of(256, 34); }); }},
+    };
+    for (const kind &each : kinds) {
+        expect_rendered(each.name, build_ilbm(each.plan()));
+    }
+}
+
+TEST_F(iff_render, makes_the_transparent_colour_of_a_pbm_picture_transparent) {
+    // ilbmtoppm draws the colours, but leaves a PBM picture's transparent colour opaque; it reads
+    // rows of an odd width without the pad byte that makes each row even, so this width is even.
+    ilbm_plan plan = picture_of(8, 14, 4, 256, 47);
+    plan.form = "PBM ";
+    plan.masking = 2;
+    plan.transparent_colour = 1;
+    plan.colour_map = colour_map_of(256, 48);
+    write_bytes(path("opaque.iff"), build_ilbm([&] { ilbm_plan opaque = plan; opaque.masking = 0; return opaque; }()));
+    bytes expected = ilbmtoppm(path("opaque.iff"));
+    for (std::size_t i = 0; i < plan.pixels.size(); ++i) {
+        expected[4 * i + 3] = plan.pixels[i] == 1 ? 0 : 255;
+    }
+    expect_rendered("pbm-transparent", build_ilbm(plan), {}, expected);
+}
+
+TEST_F(iff_render, reads_each_pbm_row_padded_to_an_even_length) {
+    ilbm_plan plan = picture_of(8, 13, 3, 5, 49);
+    plan.form = "PBM ";
+    plan.compression = 1;
+    plan.colour_map = colour_map_of(5, 50);
+    bytes expected;
+    for (const std::uint32_t value : plan.pixels) {
+        expected.insert(expected.end(), plan.colour_map.begin() + 3 * value, plan.colour_map.begin() + 3 * value + 3);
+        expected.push_back(255);
+    }
+    expect_rendered("pbm-odd-width", build_ilbm(plan), {}, expected);
+}
+
+TEST_F(iff_render, gives_the_runs_of_rgbn_and_rgb8_that_ilbmtoppm_gives) {
+    // Runs within a row, across rows, of a byte's and a word's length, some see-through.
+    const std::vector<colour_run> runs = {{1, 2, 3, false, 5},      {15, 0, 9, true, 7},    {4, 5, 6, false, 30},
+                                          {7, 8, 9, false, 200},    {9, 9, 9, true, 1},     {2, 14, 6, false, 700},
+                                          {3, 3, 3, false, 0},      {11, 12, 13, false, 57}};
+    expect_rendered("rgbn", build_rgbn(50, 20, false, runs));
+    std::vector<colour_run> wide = runs;
+    for (colour_run &run : wide) {
+        run.red = static_cast<unsigned char>(run.red * 17 + 3), run.green = static_cast<unsigned char>(run.green * 13);
+        run.blue = static_cast<unsigned char>(255 - run.blue);
+    }
+    expect_rendered("rgb8", build_rgbn(50, 20, true, wide));
+}
+
+TEST_F(iff_render, renders_32_planes_as_red_green_blue_and_alpha) {
+    // ilbmtoppm does not read these; the lowest 8 planes are red, then green, blue and alpha.
+    const ilbm_plan plan = picture_of(32, 9, 2, std::uint64_t{1} << 32, 35);
+    bytes expected;
+    for (const std::uint32_t value : plan.pixels) {
+        for (int c = 0; c < 4; ++c) {
+            expected.push_back(static_cast<unsigned char>(value >> (8 * c)));
+        }
+    }
+    expect_rendered("deep32", build_ilbm(plan), {}, expected);
+}
+
+TEST_F(iff_render, takes_the_last_colour_map_before_the_body) {
+    const ilbm_plan plan = [] {
+        ilbm_plan made = picture_of(2, 16, 2, 4, 36);
+        made.colour_map = colour_map_of(4, 37);
+        return made;
+    }();
+    const bytes file = build_ilbm(plan);
+    const bytes other_map = colour_map_of(4, 38);
+    const auto cmap_chunk = [&] {
+        bytes chunk = {'C', 'M', 'A', 'P', 0, 0, 0, 12};
+        chunk.insert(chunk.end(), other_map.begin(), other_map.end());
+        return chunk;
+    }();
+    const auto inserted = [&](std::size_t at) {
+        bytes copy = file;
+        copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(at), cmap_chunk.begin(), cmap_chunk.end());
+        copy[7] = static_cast<unsigned char>(copy[7] + cmap_chunk.size());
+        return copy;
+    };
+    const std::size_t body = std::string(file.begin(), file.end()).find("BODY");
+    expect_rendered("second-cmap-before-body", inserted(body));
+    expect_rendered("cmap-after-body", inserted(file.size()));
+}
+
+TEST_F(iff_render, renders_a_picture_of_a_list_or_cat_picked_by_index) {
+    ilbm_plan first = picture_of(3, 20, 3, 8, 39);
+    first.colour_map = colour_map_of(8, 40);
+    const bytes one = build_ilbm(first), two = build_rgbn(9, 4, true, {{10, 20, 30, false, 36}});
+    write_bytes(path("one.iff"), one);
+    write_bytes(path("two.iff"), two);
+    const bytes first_pixels = ilbmtoppm(path("one.iff")), second_pixels = ilbmtoppm(path("two.iff"));
+    for (const std::string id : {"LIST", "CAT "}) {
+        const bytes container = build_container(id, {one, two});
+        expect_rendered("first", container, {}, first_pixels);
+        expect_rendered("second", container, {"--index", "1"}, second_pixels);
+        write_bytes(path("c.iff"), container);
+        EXPECT_EQ(run({"render", path("c.iff"), "-o", path("c.png"), "--index", "2"}).err,
+                  "plughost: " + path("c.iff") + ": its IFF " + (id == "LIST" ? "LIST" : "CAT") +
+                      " holds 2 pictures; --index 2 is beyond them\n");
+    }
+}
+
+TEST_F(iff_render, forgives_the_defects_that_real_files_have_with_a_warning) {
+    // A packed picture whose BODY has an odd size, so that the file ends in a pad byte.
+    bytes good;
+    std::uint32_t body_size = 0;
+    for (std::uint16_t height = 3; height < 60 && body_size % 2 == 0; ++height) {
+        ilbm_plan plan = picture_of(4, 21, height, 16, 41);
+        plan.colour_map = colour_map_of(16, 42);
+        plan.compression = 1;
+        good = build_ilbm(plan);
+        const std::size_t body = std::string(good.begin(), good.end()).find("BODY");
+        body_size = std::uint32_t{good[body + 4]} << 24 | std::uint32_t{good[body + 5]} << 16 | std::uint32_t{good[body + 6]} << 8 |
+                    good[body + 7];
+    }
+    ASSERT_EQ(body_size % 2, 1u);
+    write_bytes(path("good.iff"), good);
+    const bytes pixels = ilbmtoppm(path("good.iff"));
+    const std::uint32_t form = static_cast<std::uint32_t>(good.size() - 8);
+    const auto with_form_size = [&](bytes file, std::uint32_t size) {
+        file[4] = static_cast<unsigned char>(size >> 24), file[5] = static_cast<unsigned char>(size >> 16);
+        file[6] = static_cast<unsigned char>(size >> 8), file[7] = static_cast<unsigned char>(size);
+        return file;
+    };
+    struct damage {
+        const char *what;
+        bytes file;
+        std::string warning;
+    };
+    bytes trailing = good;
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k', '!'});
+    const damage damages[] = {
+        {"a FORM that claims 2 bytes more than the file", with_form_size(good, form + 2),
+         "its FORM claims " + std::to_string(form + 2) + " bytes; the file ends 2 bytes short of that"},
+        // The BODY ends before its pad byte, one byte past the FORM's end.
+        {"a FORM that claims 2 bytes too few", with_form_size(good, form - 2), "its BODY runs 1 byte past the end of its FORM"},
+        {"bytes after the FORM", trailing, "5 bytes after its FORM are left over"},
+    };
+    for (const damage &each : damages) {
+        write_bytes(path("damaged.iff"), each.file);
+        const run_result result = run({"render", path("damaged.iff"), "-o", path("damaged.png")});
+        EXPECT_EQ(result.status, 0) << each.what;
+        EXPECT_EQ(result.err, "plughost: warning: " + path("damaged.iff") + ": " + each.warning + " (--strict makes this an error)\n")
+            << each.what;
+        EXPECT_EQ(read_png_rgba(path("damaged.png")).pixels, pixels) << each.what;
+        write_bytes(path("kept.png"), {'k', 'e', 'e', 'p'});
+        const run_result strict = run({"render", path("damaged.iff"), "-o", path("kept.png"), "--strict"});
+        EXPECT_EQ(strict.status, 1) << each.what;
+        EXPECT_EQ(strict.err, "plughost: " + path("damaged.iff") + ": " + each.warning + " (--strict)\n") << each.what;
+        EXPECT_EQ(read_text(path("kept.png")), "keep") << each.what;
+    }
+    write_bytes(path("unpadded.iff"), bytes(good.begin(), good.end() - 1));
+    const run_result result = run({"render", path("unpadded.iff"), "-o", path("unpadded.png")});
+    EXPECT_EQ(result.err, "plughost: warning: " + path("unpadded.iff") + ": its BODY of " + std::to_string(body_size) +
+                              " bytes lacks its pad byte at the end of the file (--strict makes this an error)\n");
+    EXPECT_EQ(read_png_rgba(path("unpadded.png")).pixels, pixels);
+}
+
+TEST_F(iff_render, makes_the_transparent_colour_transparent_in_the_palette) {
+    ilbm_plan plan = picture_of(2, 9, 5, 4, 43);
+    plan.masking = 2;
+    plan.transparent_colour = 1;
+    plan.colour_map = colour_map_of(4, 44);
+    write_bytes(path("t.iff"), build_ilbm(plan));
+    ASSERT_EQ(run({"render", path("t.iff"), "-o", path("t.png")}).status, 0);
+    // An indexed PNG whose transparency table makes colour 1 see-through; the palette is all there.
+    const decoded_png png = read_png(path("t.png"));
+    EXPECT_EQ(png.palette.size(), 12u);
+    EXPECT_NE(read_text(path("t.png")).find("tRNS"), std::string::npos);
+}
+
+struct broken_file {
+    const char *what;
+    std::function<bytes()> make;
+    std::string reason;
+};
+
+TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
+    ilbm_plan good = picture_of(3, 20, 5, 8, 45);
+    good.colour_map = colour_map_of(8, 46);
+    good.compression = 1;
+    const bytes file = build_ilbm(good);
+    const auto changed = [&](std::function<void(ilbm_plan &)> change) {
+        return [=] {
+            ilbm_plan plan = good;
+            change(plan);
+            return build_ilbm(plan);
+        };
+    };
+    const auto patched = [&](std::size_t at, std::vector<unsigned char> with) {
+        return [=] {
+            bytes copy = file;
+            std::copy(with.begin(), with.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+            return copy;
+        };
+    };
+    const std::size_t body = std::string(file.begin(), file.end()).find("BODY");
+    const std::uint32_t body_size = std::uint32_t{file[body + 6]} << 8 | file[body + 7];
+    const broken_file cases[] = {
+        {"a text file", [] { return bytes{'h', 'e', 'l', 'l', 'o'}; }, "not an IFF picture (it starts with 68 65 6C 6C)"},
+        {"an empty file", [] { return bytes{}; }, "not an IFF picture (an empty file)"},
+        {"a header cut short", [] { return bytes{'F', 'O', 'R', 'M', 0, 0}; },
+         "not an IFF picture (its FORM header ends after 6 bytes of 12)"},
+        {"another FORM", patched(8, {'8', 'S', 'V', 'X'}),
+         "an IFF FORM of type 8SVX, which is no picture (ILBM, PBM, RGBN or RGB8)"},
+        {"a LIST without pictures", [] { return build_container("LIST", {}); },
+         "its IFF LIST holds no picture (ILBM, PBM, RGBN or RGB8)"},
+        {"a stored BODY cut short",
+         [&] {
+             ilbm_plan plan = good;
+             plan.compression = 0;
+             const bytes stored = build_ilbm(plan);
+             return bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(body + 8 + 6));
+         },
+         "its BODY has 6 bytes before the file ends; the picture needs 60"},
+        {"a BODY that ends inside the picture", patched(body + 4, {0, 0, 0, 6}),
+         "its BODY ends inside row 0 of the picture (after 6 bytes)"},
+        {"a ByteRun1 run past its line", patched(body + 8, {0x83}),
+         "its ByteRun1 data runs past the end of a line in row 0 (126 bytes where 4 are left)"},
+        {"neither BODY nor CMAP", changed([](ilbm_plan &plan) { plan.body = false; plan.colour_map.clear(); }),
+         "it has no BODY and no colour map (CMAP)"},
+        {"a huge picture claimed", patched(20, {0xFF, 0xFF, 0xFF, 0xFF}),
+         "a picture of 65535 x 65535 pixels; plughost renders at most 268435456 (16384 x 16384)"},
+        {"16384 x 16384 pixels in a small BODY", patched(20, {0x40, 0x00, 0x40, 0x00}),
+         "its BODY holds " + std::to_string(body_size) + " bytes; the picture needs at least " +
+             std::to_string(std::uint64_t{16384} * 3 * 2048 / 64) + " packed"},
+        {"a colour index beyond the CMAP", changed([](ilbm_plan &plan) { plan.colour_map.resize(9); }),
+         [&] {
+             std::size_t first = 0;
+             while (good.pixels[first] < 3) {
+                 ++first;
+             }
+             return "pixel " + std::to_string(first % 20) + " of row " + std::to_string(first / 20) + " has colour index " +
+                    std::to_string(good.pixels[first]) + "; the palette holds 3 colours";
+         }()},
+        {"hold-and-modify of 11 planes", changed([](ilbm_plan &plan) { plan.camg = 0x800; plan.planes = 11; }),
+         "a hold-and-modify picture of 11 planes; plughost renders 3 to 10"},
+        {"20 planes", changed([](ilbm_plan &plan) { plan.planes = 20; plan.colour_map.clear(); }),
+         "its picture has 20 planes, which are neither colour indices (1 to 16 planes) nor deep colour (a multiple of 3 up to 30, or 32)"},
+        {"a DCOL wider than the planes", changed([](ilbm_plan &plan) { plan.dcol = {{2, 2, 2}}; }),
+         "its DCOL chunk gives 2, 2 and 2 bits for red, green and blue; each must be 1 to 16, and all within its 3 planes"},
+        {"another compression", changed([](ilbm_plan &plan) { plan.compression = 2; }),
+         "its compression 2 is neither 0 (none) nor 1 (ByteRun1)"},
+        {"RGBN of another compression", [] { bytes rgbn = build_rgbn(2, 2, false, {{1, 1, 1, false, 4}}); rgbn[20 + 10] = 1; return rgbn; },
+         "its compression 1 is not 4, the runs of RGBN"},
+    };
+    for (const broken_file &each : cases) {
+        write_bytes(path("broken.iff"), each.make());
+        write_bytes(path("out.png"), {'k', 'e', 'e', 'p'});
+        const run_result result = run({"render", path("broken.iff"), "-o", path("out.png")});
+        EXPECT_EQ(result.err, "plughost: " + path("broken.iff") + ": " + each.reason + "\n") << each.what;
+        EXPECT_EQ(result.status, 1) << each.what;
+        EXPECT_EQ(read_text(path("out.png")), "keep") << each.what;
+    }
+}
+
+}  // namespace

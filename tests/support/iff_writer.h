@@ -1,0 +1,46 @@
+// IFF picture files made by the tests themselves, for plughost's readers and for netpbm's
+// ilbmtoppm: ILBM of any planes, PBM, RGBN and RGB8, and LIST or CAT around them.
+#ifndef IFF_WRITER_H
+#define IFF_WRITER_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ilbm_plan {
+    std::string form = "ILBM";  // or "PBM " (chunky: each pixel value is its byte)
+    std::uint16_t width = 1;
+    std::uint16_t height = 1;
+    int planes = 1;
+    int masking = 0;      // 0 none, 1 mask plane, 2 transparent colour, 3 lasso
+    int compression = 0;  // 0 none, 1 ByteRun1
+    std::uint16_t transparent_colour = 0;
+    std::vector<unsigned char> colour_map;  // triplets; empty: no CMAP chunk
+    std::optional<std::uint32_t> camg;
+    std::optional<std::array<unsigned char, 3>> dcol;  // bits of red, green, blue
+    std::vector<std::uint32_t> pixels;  // width * height values: bit k goes to plane k
+    std::vector<unsigned char> mask;    // width * height bits, for masking 1
+    bool body = true;
+};
+
+std::vector<unsigned char> build_ilbm(const ilbm_plan &plan);
+
+// A run of RGBN or RGB8: its colour (4 or 8 bits a component), genlock bit and length.
+struct colour_run {
+    unsigned char red, green, blue;
+    bool genlock;
+    std::uint32_t length;  // 0 to 65535
+};
+
+std::vector<unsigned char> build_rgbn(std::uint16_t width, std::uint16_t height, bool eight_bits,
+                                      const std::vector<colour_run> &runs);
+
+// FORMs (whole files of build_ilbm or build_rgbn) inside a LIST or CAT ("CAT ").
+std::vector<unsigned char> build_container(const std::string &id, const std::vector<std::vector<unsigned char>> &forms);
+
+// One line packed with ByteRun1.
+std::vector<unsigned char> byterun1(const std::vector<unsigned char> &line);
+
+#endif
