@@ -6,7 +6,7 @@
 #   check_windows_plughost.sh PLUGHOST_TESTS WINDOWS_BUILD win32|win64
 set -euo pipefail
 tests=$1 tree=$(realpath "$2") arch=$3
-portable='plughost_test.*:cases/*:ilbm_render.*'
+portable='plughost_test.*:cases/*:iff_render.*'
 portable+=':plughost_run.follows_the_conventions_of_the_command_line'
 portable+=':plughost_run.keeps_the_habits_of_the_command_line'
 portable+=':plughost_run.render_takes_a_palette_followed_by_other_data'

@@ -373,6 +373,23 @@ TEST_F(iff_render, makes_the_transparent_colour_transparent_in_the_palette) {
     EXPECT_NE(read_text(path("t.png")).find("tRNS"), std::string::npos);
 }
 
+TEST_F(iff_render, palette_writes_the_colour_map_of_a_picture_in_every_format) {
+    ilbm_plan plan = picture_of(9, 8, 2, 300, 51);
+    plan.colour_map = colour_map_of(300, 52);
+    const bytes rgbn = build_rgbn(4, 1, false, {{1, 2, 3, false, 4}});
+    write_bytes(path("list.iff"), build_container("LIST", {rgbn, build_ilbm(plan)}));
+    ASSERT_EQ(run({"palette", path("list.iff"), "--index", "1", "-o", path("map.raw")}).status, 0);
+    EXPECT_EQ(read_text(path("map.raw")), std::string(plan.colour_map.begin(), plan.colour_map.end()));
+    ASSERT_EQ(run({"palette", path("list.iff"), "--index", "1", "-o", path("map.gpl")}).status, 0);
+    EXPECT_EQ(read_text(path("map.gpl")).rfind("GIMP Palette\nName: colormap_triple24 " + path("list.iff") + "\n", 0), 0u);
+    ASSERT_EQ(run({"palette", path("list.iff"), "--index", "1", "-o", path("map.png")}).status, 0);
+    EXPECT_EQ(read_png(path("map.png")).width, 16u * 16);
+    const run_result none = run({"palette", path("list.iff"), "-o", path("none.raw")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "plughost: " + path("list.iff") + ": its picture has no colour map (CMAP)\n");
+    EXPECT_EQ(run({"palette", path("list.iff"), "--offset", "3"}).status, 2);
+}
+
 struct broken_file {
     const char *what;
     std::function<bytes()> make;

@@ -6,12 +6,16 @@
 #include "cli/failure.h"
 #include "cli/output_format.h"
 #include "commands/commands.h"
+#include "pictures/iff_reader.h"
 #include "pictures/png_output.h"
 #include "plugins/plugin_jobs.h"
 #include "system/console.h"
+#include "system/input_file.h"
 #include "system/output_file.h"
 
 namespace {
+
+constexpr const char *colour_map_plugin_name = "colormap_triple24";
 
 constexpr std::uint32_t swatch_side = 16;
 constexpr std::size_t swatches_a_row = 16;
@@ -95,14 +99,18 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
 }  // namespace
 
 int run_palette(const std::vector<std::string> &words) {
-    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins", "--timeout"}, {"--strict"},
-                         {"--plugins"});
+    const arguments args("palette", words, {"--output", "--format", "--offset", "--count", "--plugins", "--timeout", "--index"},
+                         {"--strict"}, {"--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost palette NAME INPUT [-o OUTPUT] [--format raw|hex|gpl|png] [--offset N] [--count N]\n"
                      "                        [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
+                     "       plughost palette FILE.iff [-o OUTPUT] [--format raw|hex|gpl|png] [--index N]\n"
+                     "                        [--timeout SECONDS] [--plugins DIR]...\n"
                      "Decodes the palette entries in INPUT, from byte N (default 0), with the palette plug-in NAME\n"
                      "(for example colormap_word12). The count defaults to all whole entries left; a palette holds\n"
-                     "0 to 256; bytes after the entries get a warning, or with --strict are an error. OUTPUT gets\n"
+                     "0 to 256; bytes after the entries get a warning, or with --strict are an error. Given one\n"
+                     "file, an IFF picture (or picture N of a LIST or CAT), it decodes the picture's colour map\n"
+                     "(CMAP, the last before the BODY) with colormap_triple24, all its colours. OUTPUT gets\n"
                      "the red, green, blue triplets as raw bytes, a hex listing, a GIMP palette or a PNG swatch\n"
                      "of 16 colours a row: as --format says, else as OUTPUT's name ends (.raw or .bin, .hex or\n"
                      ".txt, .gpl, .png), else raw. INPUT and OUTPUT may be - for standard input and output;\n"
@@ -111,7 +119,10 @@ int run_palette(const std::vector<std::string> &words) {
                      "a line naming it. Numbers may be hexadecimal (0x10).\n";
         return 0;
     }
-    args.expect_positional(2, "NAME and INPUT");
+    const bool from_picture = args.positional().size() == 1;
+    if (!from_picture) {
+        args.expect_positional(2, "NAME and INPUT");
+    }
     const std::string output_path = args.value("--output").value_or("-");
     const std::string format =
         output_format("palette", output_path, args.value("--format"), {{"raw", "hex", "gpl", "png"}, false});
@@ -119,16 +130,40 @@ int run_palette(const std::vector<std::string> &words) {
         fail_usage("palette: standard output is a terminal: show the colours with --format hex, or name an output file "
                    "with -o FILE");
     }
-    const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
-    std::optional<std::int64_t> count;
-    if (args.value("--count")) {
-        count = args.integer("--count", 0, 256);
+    std::vector<unsigned char> triplets;
+    std::string plugin_name, source_name;
+    if (from_picture) {
+        for (const char *raw_only : {"--offset", "--count", "--strict"}) {
+            if (std::string(raw_only) == "--strict" ? args.flag(raw_only) : args.value(raw_only).has_value()) {
+                fail_usage(std::string("palette: ") + raw_only + " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
+            }
+        }
+        input_stream input(args.positional()[0]);
+        const iff_reader file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+        if (!file.chunks().cmap || file.chunks().cmap->size() < 3) {
+            fail(input.name() + ": its picture has no colour map (CMAP)");
+        }
+        const auto &cmap = *file.chunks().cmap;
+        const loaded plugin = load_plugin(plugin_directories(args), colour_map_plugin_name, plugin_kind::palette);
+        triplets = decode_colour_map(plugin, {cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(cmap.size() / 3 * 3)},
+                                     input.name(), call_timeout(args));
+        plugin_name = plugin.name, source_name = input.name();
+    } else {
+        if (args.value("--index")) {
+            fail_usage("palette: --index picks a picture of an IFF file, which is given alone");
+        }
+        const std::int64_t offset = args.integer("--offset", 0, INT64_MAX / 2, 0);
+        std::optional<std::int64_t> count;
+        if (args.value("--count")) {
+            count = args.integer("--count", 0, 256);
+        }
+        const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
+        const std::int32_t entry_size = palette_entry_size(plugin, call_timeout(args));
+        const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
+                                               args.flag("--strict") ? leftover::refused : leftover::warned);
+        triplets = decode_palette(plugin, entry_size, source, count, call_timeout(args));
+        plugin_name = plugin.name, source_name = source.name;
     }
-    const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
-    const std::int32_t entry_size = palette_entry_size(plugin, call_timeout(args));
-    const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
-                                           args.flag("--strict") ? leftover::refused : leftover::warned);
-    const std::vector<unsigned char> triplets = decode_palette(plugin, entry_size, source, count, call_timeout(args));
 
     output_file output(output_path, format == "hex" || format == "gpl" ? output_kind::text : output_kind::binary);
     if (format == "raw") {
@@ -136,9 +171,9 @@ int run_palette(const std::vector<std::string> &words) {
     } else if (format == "hex") {
         write_hex(output, triplets);
     } else if (format == "gpl") {
-        write_gpl(output, triplets, plugin.name + " " + source.name);
+        write_gpl(output, triplets, plugin_name + " " + source_name);
     } else {
-        write_swatch(output, triplets, source.name);
+        write_swatch(output, triplets, source_name);
     }
     output.commit();
     return 0;
