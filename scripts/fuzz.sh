@@ -15,8 +15,9 @@ run() {  # NAME KIND [PALETTE_PATH [RSS_LIMIT_MB]]
   mkdir -p "$corpus"
   # Memory limits make an allocation that an input drives (a header claiming a huge picture) a finding;
   # the whole process stays under 1 GiB (AddressSanitizer with the plug-ins loaded keeps some 400 MB; the IFF
-  # readers, which stream, under 256 MiB), one allocation under 64 MiB.
-  if ! PALETTE_PATH=${3:-} build/fuzz/bin/${kind}_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
+  # readers, which stream, under 256 MiB), one allocation under 64 MiB. AddressSanitizer keeps freed memory
+  # back (256 MB by default) to catch its use: 32 MB of it keep the limits about the fuzzed code.
+  if ! ASAN_OPTIONS=quarantine_size_mb=32 PALETTE_PATH=${3:-} build/fuzz/bin/${kind}_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
       -rss_limit_mb="$rss" -malloc_limit_mb=64 \
       -artifact_prefix=build/fuzz/findings/$name- "$corpus" fuzz/corpus/$kind >"$log" 2>&1; then
     grep -E '^(==[0-9]+==|finding|SUMMARY)' "$log" >&2 || tail -n 20 "$log" >&2

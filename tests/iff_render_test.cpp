@@ -161,6 +161,7 @@ TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_g
                  plan.colour_map = colour_map_of(32, 14);
              });
          }},
+        {"extra half-brite without a CMAP", [&] { return with(picture_of(6, 29, 4, 64, 53), [](ilbm_plan &plan) { plan.camg = 0x80; }); }},
         {"9 planes into a CMAP of 512 colours",
          [&] { return with(picture_of(9, 21, 3, 512, 15), [&](ilbm_plan &plan) { plan.colour_map = colour_map_of(512, 16); }); }},
         {"10 planes of grey", [&] { return picture_of(10, 19, 3, 1024, 17); }},

@@ -20,7 +20,7 @@ constexpr const char *picture_plugin_name = "image_planerows";
 constexpr const char *colour_map_plugin_name = "colormap_triple24";
 constexpr std::int32_t max_planes = 8;
 // Rows go through the picture plug-in in bands of about this many bytes.
-constexpr std::size_t band_bytes = 1 << 18;
+constexpr std::size_t band_bytes = 1 << 16;
 
 // Pixel x of row r takes bit k of its colour index from plane k of row r; the most significant
 // bit of each line byte is the leftmost of its eight pixels.

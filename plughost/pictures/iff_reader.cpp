@@ -32,6 +32,16 @@ std::string first_bytes(const unsigned char *at, std::size_t count) {
     return text;
 }
 
+// A chunk or FORM type as messages show it: as text where it is printable, else as its bytes.
+std::string shown_type(const std::string &type) {
+    for (const char c : type) {
+        if (c < 0x20 || c > 0x7E) {
+            return "of bytes " + first_bytes(reinterpret_cast<const unsigned char *>(type.data()), type.size());
+        }
+    }
+    return type;
+}
+
 std::string bytes_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 }  // namespace
@@ -73,7 +83,7 @@ void iff_reader::find_picture(std::uint32_t index) {
     const std::string type = text_of(head + 8, 4);
     if (id == "FORM") {
         if (!is_picture_form(type)) {
-            fail(name() + ": an IFF FORM of type " + type + ", which is no picture (" + picture_forms_text + ")");
+            fail(name() + ": an IFF FORM of type " + shown_type(type) + ", which is no picture (" + picture_forms_text + ")");
         }
         if (index != 0) {
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");

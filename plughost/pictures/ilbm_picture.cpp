@@ -104,6 +104,12 @@ public:
                 table_.insert(table_.end(), {grey, grey, grey});
             }
         }
+        if (mode_ == colour_mode::deep) {
+            const std::uint32_t most = (1u << (planes / 3)) - 1;
+            for (std::uint32_t level = 0; level <= most; ++level) {
+                levels_.push_back(scaled(level, most));
+            }
+        }
         png_header png{width, height, png_pixels::rgb, {}, {}};
         const std::size_t entries = table_.size() / 3;
         if (indexed_mode() && !mask_plane_ && entries <= 256 && planes <= 8) {
@@ -183,7 +189,7 @@ public:
                 const int bits = bmhd_.planes / 3;
                 const std::uint32_t most = (1u << bits) - 1;
                 for (int c = 0; c < 3; ++c) {
-                    pixel[c] = scaled((value >> (bits * c)) & most, most);
+                    pixel[c] = levels_[(value >> (bits * c)) & most];
                 }
                 break;
             }
@@ -242,6 +248,7 @@ private:
     body_reader body_;
     std::vector<std::uint32_t> values_;
     std::vector<unsigned char> table_;  // what the colour indices give
+    std::vector<unsigned char> levels_;  // a deep component's value as 0 to 255
     png_pixels pixels_ = png_pixels::rgb;
 };
 
@@ -302,7 +309,8 @@ colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd) {
         }
         return colour_mode::hold_and_modify;
     }
-    if ((camg & camg_extra_half_brite) != 0 && planes == 6) {
+    // Without a CMAP there is nothing to halve: a grey ramp, as netpbm has it.
+    if ((camg & camg_extra_half_brite) != 0 && planes == 6 && has_colour_map) {
         return colour_mode::extra_half_brite;
     }
     if (has_colour_map && planes <= most_index_planes) {
