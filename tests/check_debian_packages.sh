@@ -11,16 +11,7 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
 packages=(palette-picture-plugins palette-picture-plugins-dev plughost)
-passed=0 failed=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    passed=$((passed + 1)); echo "ok $what"
-  else
-    failed=$((failed + 1)); echo "FAIL $what:"; tail -n 20 "$work/last.log" | sed 's/^/  | /'
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 if [ "$(id -u)" != 0 ]; then
   echo "check_debian_packages.sh: installing packages needs root" >&2
   exit 1
@@ -33,7 +24,9 @@ fi
 debs=("$amd64"/*_amd64.deb "$i386"/palette-picture-plugins_*_i386.deb "$i386"/palette-picture-plugins-dev_*_i386.deb)
 check "five packages to install: ${debs[*]##*/}" bash -c 'for deb; do test -f "$deb" || exit 1; done; [ $# = 5 ]' - "${debs[@]}"
 for deb in "$amd64"/*.deb "$i386"/*.deb; do
-  check "lintian finds no error in ${deb##*/}" bash -c "lintian --tag-display-limit 0 '$deb' 2>&1 | tee /dev/stderr | (! grep -q '^E:')"
+  # lintian leaves caches in its temporary folder: one of the work folder's own.
+  check "lintian finds no error in ${deb##*/}" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
+    lintian --tag-display-limit 0 '$deb' 2>&1 | tee /dev/stderr | (! grep -q '^E:')"
 done
 for package in palette-picture-plugins palette-picture-plugins-dev; do
   check "$package is Multi-Arch: same" bash -c "[ \"\$(dpkg-deb -f '$amd64'/${package}_*_amd64.deb Multi-Arch)\" = same ]"

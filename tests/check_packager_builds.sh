@@ -11,16 +11,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
-passed=0 failed=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    passed=$((passed + 1)); echo "ok $what"
-  else
-    failed=$((failed + 1)); echo "FAIL $what:"; tail -n 20 "$work/last.log" | sed 's/^/  | /'
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 for target in linux-i686 windows-i686 windows-x86_64; do
   tree=$work/$target prefix=$work/$target-install
   check "$target's toolchain file names no emulator" bash -c "! grep -q CROSSCOMPILING_EMULATOR '$source_dir/cmake/toolchains/$target.cmake'"

@@ -9,16 +9,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
-passed=0 failed=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    passed=$((passed + 1)); echo "ok $what"
-  else
-    failed=$((failed + 1)); echo "FAIL $what:"; tail -n 20 "$work/last.log" | sed 's/^/  | /'
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 build() {  # FOLDER: a clone of the commit in FOLDER, its Linux packages and its Windows archive
   git clone -q --no-hardlinks "$source_dir" "$1" &&
     (cd "$1" && cmake --workflow --preset deb-amd64 && (cd build/deb-amd64 && cpack -G TGZ) &&

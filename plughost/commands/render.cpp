@@ -74,7 +74,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     for (std::uint32_t first = 0; first < picture->height;) {
         const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture->height - first));
         for (std::uint32_t row = 0; row < rows; ++row) {
-            picture->read_row(&band[row * stored_bytes], first + row);
+            picture->read_row(band.data() + row * stored_bytes, first + row);
         }
         std::vector<unsigned char> lines;
         const unsigned char *stored = band.data();

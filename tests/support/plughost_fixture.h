@@ -205,7 +205,9 @@ struct decoded_png {
     bytes palette;  // triplets
 };
 
-decoded_png read_png(const std::string &file) {
+// A PNG's pixels as stored, or with `as_rgba` as red, green, blue, alpha, 8 bits each, as libpng
+// converts them.
+decoded_png read_png(const std::string &file, bool as_rgba = false) {
     decoded_png picture;
     FILE *stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr) {
@@ -220,6 +222,14 @@ decoded_png read_png(const std::string &file) {
     }
     png_init_io(png, stream);
     png_read_info(png, info);
+    if (as_rgba) {
+        png_set_palette_to_rgb(png);
+        png_set_tRNS_to_alpha(png);
+        png_set_gray_to_rgb(png);
+        png_set_strip_16(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+    }
     picture.width = png_get_image_width(png, info);
     picture.height = png_get_image_height(png, info);
     picture.colour_type = png_get_color_type(png, info);
@@ -240,40 +250,7 @@ decoded_png read_png(const std::string &file) {
     return picture;
 }
 
-// Any PNG as red, green, blue, alpha, 8 bits each, as libpng converts it.
-decoded_png read_png_rgba(const std::string &file) {
-    decoded_png picture;
-    FILE *stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) {
-        return picture;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(stream);
-        return decoded_png{};
-    }
-    png_init_io(png, stream);
-    png_read_info(png, info);
-    png_set_palette_to_rgb(png);
-    png_set_tRNS_to_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_strip_16(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    picture.width = png_get_image_width(png, info);
-    picture.height = png_get_image_height(png, info);
-    picture.colour_type = png_get_color_type(png, info);
-    const std::size_t row_bytes = png_get_rowbytes(png, info);
-    picture.pixels.resize(row_bytes * picture.height);
-    for (std::uint32_t row = 0; row < picture.height; ++row) {
-        png_read_row(png, &picture.pixels[row * row_bytes], nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(stream);
-    return picture;
-}
+decoded_png read_png_rgba(const std::string &file) { return read_png(file, true); }
 
 }  // namespace
 }  // namespace plughost_fixture
