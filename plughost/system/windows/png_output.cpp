@@ -1,10 +1,12 @@
-// PNG pictures through the Windows Imaging Component, the platform's own PNG encoder, into a
-// stream in memory that then goes to the output. Rows go to the encoder a band at a time.
+// PNG pictures through the Windows Imaging Component, the platform's own PNG encoder, which
+// writes them to the output as it encodes; rows go to the encoder a band at a time.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wincodec.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/failure.h"
@@ -37,6 +39,10 @@ class png_failure {
 public:
     explicit png_failure(const output_file &output) : output_(output) {}
     void operator()(HRESULT result, const char *step) const {
+        // Where the stream refused a write, that is the cause to name.
+        if (FAILED(result) && std::ferror(output_.stream()) != 0) {
+            fail(shown_name(output_.path(), false) + ": cannot be written: " + std::strerror(errno));
+        }
         if (FAILED(result)) {
             char code[16];
             std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
@@ -48,6 +54,66 @@ private:
     const output_file &output_;
 };
 
+// The encoder's output: its writes go straight to the output file, in order. The encoder has no
+// need to go back, and may not: a pipe could not follow it.
+class output_stream final : public IStream {
+public:
+    explicit output_stream(const output_file &output) : output_(output) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override {
+        if (id == IID_IUnknown || id == IID_ISequentialStream || id == IID_IStream) {
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The writer owns it; the count only keeps COM's rules.
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+    HRESULT STDMETHODCALLTYPE Read(void *, ULONG, ULONG *) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Write(const void *bytes, ULONG count, ULONG *written) override {
+        const std::size_t wrote = std::fwrite(bytes, 1, count, output_.stream());
+        position_ += wrote;
+        if (written != nullptr) {
+            *written = static_cast<ULONG>(wrote);
+        }
+        return wrote == count ? S_OK : STG_E_WRITEFAULT;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER *at) override {
+        const LONGLONG target = origin == STREAM_SEEK_SET ? move.QuadPart : position_ + move.QuadPart;
+        if (target != position_) {
+            return STG_E_INVALIDFUNCTION;
+        }
+        if (at != nullptr) {
+            at->QuadPart = static_cast<ULONGLONG>(position_);
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream *, ULARGE_INTEGER, ULARGE_INTEGER *, ULARGE_INTEGER *) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG *status, DWORD) override {
+        *status = STATSTG{};
+        status->type = STGTY_STREAM;
+        status->cbSize.QuadPart = static_cast<ULONGLONG>(position_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream **) override { return E_NOTIMPL; }
+
+private:
+    const output_file &output_;
+    ULONG references_ = 1;
+    LONGLONG position_ = 0;
+};
+
 // Rows of about this many bytes go to the encoder in one call.
 constexpr std::size_t band_bytes = 1 << 18;
 
@@ -57,8 +123,8 @@ struct png_writer::encoder {
     output_file &output;
     png_header header;
     png_failure check;
+    output_stream file;
     held<IWICImagingFactory> factory;
-    held<IStream> memory;
     held<IWICBitmapEncoder> png;
     held<IWICBitmapFrameEncode> frame;
     std::vector<unsigned char> band;  // rows in the encoder's order of colours
@@ -66,7 +132,7 @@ struct png_writer::encoder {
 };
 
 png_writer::png_writer(output_file &output, const png_header &header)
-    : encoder_(new encoder{output, header, png_failure(output), {}, {}, {}, {}, {}, 0}) {
+    : encoder_(new encoder{output, header, png_failure(output), output_stream(output), {}, {}, {}, {}, 0}) {
     encoder &state = *encoder_;
     const png_failure &check = state.check;
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -76,9 +142,8 @@ png_writer::png_writer(output_file &output, const png_header &header)
     check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            reinterpret_cast<void **>(state.factory.put())),
           "the imaging component");
-    check(CreateStreamOnHGlobal(nullptr, TRUE, state.memory.put()), "a memory stream");
     check(state.factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, state.png.put()), "the PNG encoder");
-    check(state.png->Initialize(state.memory.get(), WICBitmapEncoderNoCache), "the PNG encoder");
+    check(state.png->Initialize(&state.file, WICBitmapEncoderNoCache), "the PNG encoder");
     held<IPropertyBag2> options;
     check(state.png->CreateNewFrame(state.frame.put(), options.put()), "a frame");
     check(state.frame->Initialize(options.get()), "a frame");
@@ -143,11 +208,4 @@ void png_writer::finish() {
     write_band(state);
     state.check(state.frame->Commit(), "the frame");
     state.check(state.png->Commit(), "the file");
-    HGLOBAL bytes = nullptr;
-    state.check(GetHGlobalFromStream(state.memory.get(), &bytes), "the memory stream");
-    STATSTG status{};
-    state.check(state.memory->Stat(&status, STATFLAG_NONAME), "the memory stream");
-    const void *start = GlobalLock(bytes);
-    state.output.write(start, static_cast<std::size_t>(status.cbSize.QuadPart));
-    GlobalUnlock(bytes);
 }
