@@ -6,12 +6,9 @@
 # stops at once where any of the packages is installed already.
 #   check_debian_packages.sh AMD64_BUILD I386_BUILD WORK_DIR
 set -u
-amd64=$(realpath "$1") i386=$(realpath "$2") work=$3
-rm -rf "$work"
-mkdir -p "$work"
-work=$(realpath "$work")
-packages=(palette-picture-plugins palette-picture-plugins-dev plughost)
 . "$(dirname "$0")/checks.sh"
+amd64=$(realpath "$1") i386=$(realpath "$2") work=$(fresh_folder "$3")
+packages=(palette-picture-plugins palette-picture-plugins-dev plughost)
 if [ "$(id -u)" != 0 ]; then
   echo "check_debian_packages.sh: installing packages needs root" >&2
   exit 1

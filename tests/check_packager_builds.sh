@@ -6,12 +6,9 @@
 # says what it leaves out, and no Wine prefix is made.
 #   check_packager_builds.sh SOURCE_DIR WORK_DIR
 set -u
-source_dir=$(realpath "$1")
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-work=$(realpath "$work")
 . "$(dirname "$0")/checks.sh"
+source_dir=$(realpath "$1")
+work=$(fresh_folder "$2")
 for target in linux-i686 windows-i686 windows-x86_64; do
   tree=$work/$target prefix=$work/$target-install
   check "$target's toolchain file names no emulator" bash -c "! grep -q CROSSCOMPILING_EMULATOR '$source_dir/cmake/toolchains/$target.cmake'"
