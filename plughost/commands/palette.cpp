@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char *colour_map_plugin_name = "colormap_triple24";
-
 constexpr std::uint32_t swatch_side = 16;
 constexpr std::size_t swatches_a_row = 16;
 
@@ -133,21 +131,19 @@ int run_palette(const std::vector<std::string> &words) {
     std::vector<unsigned char> triplets;
     std::string plugin_name, source_name;
     if (from_picture) {
-        for (const char *raw_only : {"--offset", "--count", "--strict"}) {
-            if (std::string(raw_only) == "--strict" ? args.flag(raw_only) : args.value(raw_only).has_value()) {
-                fail_usage(std::string("palette: ") + raw_only + " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
-            }
+        const char *raw_only = args.value("--offset") ? "--offset" : args.value("--count") ? "--count"
+                               : args.flag("--strict")   ? "--strict"
+                                                         : nullptr;
+        if (raw_only != nullptr) {
+            fail_usage(std::string("palette: ") + raw_only + " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
         }
         input_stream input(args.positional()[0]);
         const iff_reader file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
-        if (!file.chunks().cmap || file.chunks().cmap->size() < 3) {
+        if (!file.chunks().cmap || file.chunks().cmap->empty()) {
             fail(input.name() + ": its picture has no colour map (CMAP)");
         }
-        const auto &cmap = *file.chunks().cmap;
-        const loaded plugin = load_plugin(plugin_directories(args), colour_map_plugin_name, plugin_kind::palette);
-        triplets = decode_colour_map(plugin, {cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(cmap.size() / 3 * 3)},
-                                     input.name(), call_timeout(args));
-        plugin_name = plugin.name, source_name = input.name();
+        triplets = decode_colour_map(plugin_directories(args), *file.chunks().cmap, input.name(), call_timeout(args));
+        plugin_name = colour_map_plugin_name, source_name = input.name();
     } else {
         if (args.value("--index")) {
             fail_usage("palette: --index picks a picture of an IFF file, which is given alone");

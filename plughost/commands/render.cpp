@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "pictures/picture_forms.h"
 #include "pictures/picture_limits.h"
+#include "pictures/plane_pixels.h"
 #include "pictures/png_output.h"
 #include "plugins/plugin_jobs.h"
 #include "system/input_file.h"
@@ -17,30 +18,23 @@
 namespace {
 
 constexpr const char *picture_plugin_name = "image_planerows";
-constexpr const char *colour_map_plugin_name = "colormap_triple24";
 constexpr std::int32_t max_planes = 8;
 // Rows go through the picture plug-in in bands of about this many bytes.
 constexpr std::size_t band_bytes = 1 << 16;
 
-// Pixel x of row r takes bit k of its colour index from plane k of row r; the most significant
-// bit of each line byte is the leftmost of its eight pixels.
+// The colour indices of raw planes, a byte a pixel; one the palette does not hold is an error.
 std::vector<unsigned char> indexed_pixels(const std::vector<unsigned char> &lines, std::uint32_t width, std::uint32_t height,
                                           std::size_t line_bytes, std::int32_t planes, std::size_t colours) {
     std::vector<unsigned char> pixels(std::size_t{width} * height, 0);
+    std::vector<std::uint32_t> values(width);
+    const std::size_t row_bytes = line_bytes * static_cast<std::size_t>(planes);
     for (std::uint32_t row = 0; row < height; ++row) {
+        pixel_values(&lines[row * row_bytes], line_bytes, planes, width, values);
         for (std::uint32_t x = 0; x < width; ++x) {
-            unsigned index = 0;
-            for (std::int32_t plane = 0; plane < planes; ++plane) {
-                const std::size_t line = std::size_t{row} * static_cast<std::size_t>(planes) + static_cast<std::size_t>(plane);
-                const unsigned char byte = lines[line * line_bytes + x / 8];
-                index |= ((byte >> (7 - x % 8)) & 1u) << plane;
+            if (values[x] >= colours) {
+                fail(beyond_palette(x, row, values[x], colours));
             }
-            if (index >= colours) {
-                fail("pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
-                     std::to_string(index) + "; the palette holds " + std::to_string(colours) +
-                     (colours == 1 ? " colour" : " colours"));
-            }
-            pixels[std::size_t{row} * width + x] = static_cast<unsigned char>(index);
+            pixels[std::size_t{row} * width + x] = static_cast<unsigned char>(values[x]);
         }
     }
     return pixels;
@@ -57,8 +51,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     const std::unique_ptr<iff_picture> picture = open_picture(file);
     std::vector<unsigned char> colours;
     if (!picture->colour_map.empty()) {
-        colours = decode_colour_map(load_plugin(directory, colour_map_plugin_name, plugin_kind::palette),
-                                    picture->colour_map, input.name() + " (colour map)", timeout);
+        colours = decode_colour_map(directory, picture->colour_map, input.name() + " (colour map)", timeout);
     }
     const png_header header = picture->header(colours);
     std::optional<loaded> planes_plugin;
@@ -67,23 +60,24 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     }
     const std::size_t stored_bytes = picture->line_bytes * static_cast<std::size_t>(std::max(picture->planar_lines, 1));
     const std::size_t band_rows = std::max<std::size_t>(1, band_bytes / std::max<std::size_t>(stored_bytes, 1));
-    std::vector<unsigned char> band(band_rows * stored_bytes);
+    // The stored rows are read into the source that the picture plug-in is handed.
+    source_file band = memory_source(input.name(), std::vector<unsigned char>(band_rows * stored_bytes));
     std::vector<unsigned char> pixels(png_row_bytes(header));
     output_file output(output_path, output_kind::binary);
     png_writer png(output, header);
     for (std::uint32_t first = 0; first < picture->height;) {
         const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture->height - first));
+        band.bytes.resize(rows * stored_bytes);
+        band.size = static_cast<std::int64_t>(band.bytes.size());
         for (std::uint32_t row = 0; row < rows; ++row) {
-            picture->read_row(band.data() + row * stored_bytes, first + row);
+            picture->read_row(band.bytes.data() + row * stored_bytes, first + row);
         }
         std::vector<unsigned char> lines;
-        const unsigned char *stored = band.data();
+        const unsigned char *stored = band.bytes.data();
         if (planes_plugin) {
             const picture_geometry geometry{static_cast<std::int32_t>(picture->line_bytes), 0, static_cast<std::int32_t>(rows),
                                             picture->planar_lines};
-            lines = picture_lines(*planes_plugin,
-                                  memory_source(input.name(), {band.begin(), band.begin() + static_cast<std::ptrdiff_t>(rows * stored_bytes)}),
-                                  geometry, timeout);
+            lines = picture_lines(*planes_plugin, band, geometry, timeout);
             stored = lines.data();
         }
         for (std::uint32_t row = 0; row < rows; ++row) {
@@ -94,11 +88,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     }
     png.finish();
     for (const std::string &defect : file.defects()) {
-        const std::string line = input.name() + ": " + defect;
-        if (args.flag("--strict")) {
-            fail(line + " (--strict)");
-        }
-        std::cerr << "plughost: warning: " << line << " (--strict makes this an error)\n";
+        warn_or_fail(input.name() + ": " + defect, args.flag("--strict"));
     }
     output.commit();
 }

@@ -17,6 +17,7 @@
 #include "system/input_file.h"
 #include "system/open_file.h"
 #include "validation/child_protocol.h"
+#include "cli/message_text.h"
 #include "validation/contract_checks.h"
 #include "validation/report.h"
 #include "validation/wine_validation.h"

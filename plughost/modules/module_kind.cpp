@@ -1,8 +1,9 @@
 #include "modules/module_kind.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
+#include "cli/message_text.h"
 #include "modules/pe_image.h"
 
 namespace {
@@ -68,10 +69,8 @@ module_kind module_kind_of(const std::vector<unsigned char> &head) {
             return kind;
         }
     }
-    for (std::size_t i = 0; i < head.size() && i < 4; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", head[i]);
-        kind.first_bytes += (i == 0 ? "" : " ") + std::string(byte);
+    if (!head.empty()) {
+        kind.first_bytes = hex_bytes({head.data(), std::min<std::size_t>(head.size(), 4)});
     }
     return kind;
 }

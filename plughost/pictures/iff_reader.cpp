@@ -1,10 +1,10 @@
 #include "pictures/iff_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "cli/failure.h"
+#include "cli/message_text.h"
 
 namespace {
 
@@ -21,26 +21,6 @@ std::uint32_t big_endian(const unsigned char *at) {
 }
 
 std::string text_of(const unsigned char *at, std::size_t count) { return {reinterpret_cast<const char *>(at), count}; }
-
-std::string first_bytes(const unsigned char *at, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%s%02X", i == 0 ? "" : " ", at[i]);
-        text += hex;
-    }
-    return text;
-}
-
-// A chunk or FORM type as messages show it: as text where it is printable, else as its bytes.
-std::string shown_type(const std::string &type) {
-    for (const char c : type) {
-        if (c < 0x20 || c > 0x7E) {
-            return "of bytes " + first_bytes(reinterpret_cast<const unsigned char *>(type.data()), type.size());
-        }
-    }
-    return type;
-}
 
 std::string bytes_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
@@ -75,7 +55,7 @@ void iff_reader::find_picture(std::uint32_t index) {
     const std::string id = text_of(head, std::min<std::size_t>(got, 4));
     if (id != "FORM" && id != "LIST" && id != "CAT ") {
         fail(name() + ": not an IFF picture (" +
-             (got == 0 ? std::string("an empty file") : "it starts with " + first_bytes(head, std::min<std::size_t>(got, 4))) + ")");
+             (got == 0 ? std::string("an empty file") : "it starts with " + hex_bytes({head, std::min<std::size_t>(got, 4)})) + ")");
     }
     if (got < sizeof head) {
         fail(name() + ": not an IFF picture (its " + id + " header ends after " + bytes_text(got) + " of 12)");
@@ -83,7 +63,7 @@ void iff_reader::find_picture(std::uint32_t index) {
     const std::string type = text_of(head + 8, 4);
     if (id == "FORM") {
         if (!is_picture_form(type)) {
-            fail(name() + ": an IFF FORM of type " + shown_type(type) + ", which is no picture (" + picture_forms_text + ")");
+            fail(name() + ": an IFF FORM of type " + escaped_text(type) + ", which is no picture (" + picture_forms_text + ")");
         }
         if (index != 0) {
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
@@ -154,6 +134,9 @@ void iff_reader::read_properties() {
                 bytes.resize(at + read(bytes.data() + at, bytes.size() - at));
             }
             left -= bytes.size();
+            if (id == "CMAP") {
+                bytes.resize(bytes.size() / 3 * 3);
+            }
             *kept = std::move(bytes);
         }
         if (skip(left) < left) {

@@ -19,7 +19,8 @@ bool is_picture_form(const std::string &type);
 
 struct iff_chunks {
     std::string form_type;
-    // The last of each that comes before the BODY; a form's reader checks their sizes.
+    // The last of each that comes before the BODY, the CMAP as whole triplets; a form's reader
+    // checks their sizes.
     std::optional<std::vector<unsigned char>> bmhd, cmap, camg, dcol;
     bool has_body = false;
     std::uint64_t body_size = 0;  // as its chunk header claims it

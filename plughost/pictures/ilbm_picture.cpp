@@ -10,6 +10,7 @@
 #include "cli/failure.h"
 #include "pictures/body_reader.h"
 #include "pictures/iff_picture.h"
+#include "pictures/plane_pixels.h"
 
 namespace {
 
@@ -29,37 +30,6 @@ unsigned char scaled(std::uint32_t value, std::uint32_t most) {
     return static_cast<unsigned char>((std::uint64_t{value} * 510 + most) / (2 * std::uint64_t{most}));
 }
 
-// Byte j of spread[b] is bit 7 - j of b: the eight pixels of a line byte, leftmost first.
-const std::array<std::uint64_t, 256> spread = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        for (unsigned j = 0; j < 8; ++j) {
-            table[b] |= std::uint64_t{(b >> (7 - j)) & 1u} << (8 * j);
-        }
-    }
-    return table;
-}();
-
-// Each pixel's value: bit k from plane k, the planes being the first lines of `lines`.
-void pixel_values(const unsigned char *lines, std::size_t line_bytes, int planes, std::uint32_t width,
-                  std::vector<std::uint32_t> &values) {
-    std::fill(values.begin(), values.end(), 0);
-    for (int group = 0; group * 8 < planes; ++group) {
-        const int in_group = std::min(8, planes - group * 8);
-        for (std::size_t column = 0; column * 8 < width; ++column) {
-            std::uint64_t eight = 0;
-            for (int k = 0; k < in_group; ++k) {
-                eight |= spread[lines[static_cast<std::size_t>(group * 8 + k) * line_bytes + column]] << k;
-            }
-            const std::size_t first = column * 8;
-            const std::size_t count = std::min<std::size_t>(8, width - first);
-            for (std::size_t j = 0; j < count; ++j) {
-                values[first + j] |= static_cast<std::uint32_t>((eight >> (8 * j)) & 0xFF) << (8 * group);
-            }
-        }
-    }
-}
-
 class ilbm_picture final : public iff_picture {
 public:
     ilbm_picture(iff_reader &file, const bitmap_header &bmhd, colour_mode mode)
@@ -74,7 +44,7 @@ public:
         }
         const auto &cmap = file.chunks().cmap;
         if (cmap && mode != colour_mode::deep && mode != colour_mode::deep_alpha && mode != colour_mode::direct) {
-            colour_map.assign(cmap->begin(), cmap->begin() + static_cast<std::ptrdiff_t>(cmap->size() / 3 * 3));
+            colour_map = *cmap;
         }
         if (mode == colour_mode::direct) {
             const auto &dcol = *file.chunks().dcol;
@@ -235,8 +205,7 @@ private:
     }
 
     [[noreturn]] void out_of_map(std::uint32_t x, std::uint32_t row, std::uint32_t value, std::size_t entries) const {
-        fail(name_ + ": pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
-             std::to_string(value) + "; the palette holds " + std::to_string(entries) + (entries == 1 ? " colour" : " colours"));
+        fail(name_ + ": " + beyond_palette(x, row, value, entries));
     }
 
     std::string name_;
@@ -256,7 +225,7 @@ private:
 class colour_map_picture final : public iff_picture {
 public:
     explicit colour_map_picture(const std::vector<unsigned char> &cmap) {
-        colour_map.assign(cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(cmap.size() / 3 * 3));
+        colour_map = cmap;
         width = static_cast<std::uint32_t>(colour_map.size() / 3);
         height = 1;
     }
@@ -289,7 +258,7 @@ colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd) {
     const iff_chunks &chunks = file.chunks();
     const int planes = bmhd.planes;
     const std::uint32_t camg = chunks.camg && chunks.camg->size() >= 4 ? big_endian_word(*chunks.camg) : 0;
-    const bool has_colour_map = chunks.cmap && chunks.cmap->size() >= 3;
+    const bool has_colour_map = chunks.cmap && !chunks.cmap->empty();
     if (chunks.dcol) {
         const auto &dcol = *chunks.dcol;
         if (dcol.size() < 3 || dcol[0] < 1 || dcol[1] < 1 || dcol[2] < 1 || dcol[0] > 16 || dcol[1] > 16 || dcol[2] > 16 ||
@@ -335,7 +304,7 @@ std::unique_ptr<iff_picture> open_ilbm(iff_reader &file) {
     const bitmap_header bmhd = read_bitmap_header(file);
     const iff_chunks &chunks = file.chunks();
     if (!chunks.has_body || bmhd.planes == 0) {
-        if (!chunks.cmap || chunks.cmap->size() < 3) {
+        if (!chunks.cmap || chunks.cmap->empty()) {
             fail(file.name() + ": it has " + (chunks.has_body ? "0 planes" : "no BODY") + " and no colour map (CMAP)");
         }
         return std::make_unique<colour_map_picture>(*chunks.cmap);

@@ -7,6 +7,7 @@
 #include "cli/failure.h"
 #include "pictures/body_reader.h"
 #include "pictures/iff_picture.h"
+#include "pictures/plane_pixels.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ public:
         }
         if (file.chunks().cmap) {
             const auto &cmap = *file.chunks().cmap;
-            colour_map.assign(cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(cmap.size() / 3, 256) * 3));
+            // A byte a pixel reaches 256 colours at most.
+            colour_map.assign(cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(cmap.size(), 3 * 256)));
         }
     }
 
@@ -45,9 +47,7 @@ public:
     void convert(const unsigned char *stored, unsigned char *pixels, std::uint32_t row) override {
         for (std::uint32_t x = 0; x < width; ++x) {
             if (stored[x] >= entries_ && stored[x] != transparent_) {
-                fail(name_ + ": pixel " + std::to_string(x) + " of row " + std::to_string(row) + " has colour index " +
-                     std::to_string(stored[x]) + "; the palette holds " + std::to_string(entries_) +
-                     (entries_ == 1 ? " colour" : " colours"));
+                fail(name_ + ": " + beyond_palette(x, row, stored[x], entries_));
             }
             pixels[x] = stored[x];
         }

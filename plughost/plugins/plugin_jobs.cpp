@@ -26,10 +26,7 @@ void tell_leftover(const source_file &source, std::int64_t used, const std::stri
     }
     const std::string line = source.name + ": " + (source.size < 0 ? std::string("more bytes") : plural(left, "byte")) +
                              " after " + what + " " + (left == 1 && source.size >= 0 ? "is" : "are") + " left over";
-    if (source.after_use == leftover::refused) {
-        fail(line + " (--strict)");
-    }
-    std::cerr << "plughost: warning: " << line << " (--strict makes this an error)\n";
+    warn_or_fail(line, source.after_use == leftover::refused);
 }
 
 }  // namespace
@@ -106,8 +103,9 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
     return triplets.take();
 }
 
-std::vector<unsigned char> decode_colour_map(const loaded &plugin, const std::vector<unsigned char> &triplets,
+std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories, const std::vector<unsigned char> &triplets,
                                              const std::string &name, double timeout) {
+    const loaded plugin = load_plugin(directories, colour_map_plugin_name, plugin_kind::palette);
     const std::int32_t entry_size = palette_entry_size(plugin, timeout);
     if (entry_size != 3) {
         fail(plugin.name + ": answers an entry size of " + std::to_string(entry_size) + "; a colour map has 3 bytes an entry");

@@ -45,9 +45,10 @@ std::int64_t picture_span(const picture_geometry &geometry);
 std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t entry_size, const source_file &source,
                                           std::optional<std::int64_t> count, double timeout);
 
-// A colour map of red, green, blue triplets (any number of them) decoded by the palette plug-in
-// that takes them (entry size 3), at most 256 entries a call.
-std::vector<unsigned char> decode_colour_map(const loaded &plugin, const std::vector<unsigned char> &triplets,
+// A picture file's colour map of red, green, blue triplets (any number of them) decoded by the
+// plug-in of triplets, found in `directories`, at most 256 entries a call.
+constexpr const char *colour_map_plugin_name = "colormap_triple24";
+std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories, const std::vector<unsigned char> &triplets,
                                              const std::string &name, double timeout);
 
 // Checks the geometry and that the source holds the picture, then has the picture plug-in write

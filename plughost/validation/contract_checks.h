@@ -36,10 +36,4 @@ std::span<const contract_check> contract_checks();
 bool applies_to(const contract_check &check, std::optional<plugin_kind> kind);
 const contract_check *find_check(const std::string &id);
 
-// Bytes as hex for messages: "20 30 40".
-std::string hex_bytes(std::span<const unsigned char> bytes);
-
-// Text as one line for messages: printable ASCII as it is, other bytes as \n, \t, \xNN.
-std::string escaped_text(const std::string &text);
-
 #endif
