@@ -8,11 +8,10 @@ function(add_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 plugin "VARIANT" "" "")
   add_process_plugin(${name} ${plugin_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE plugin_common)
+  plugin_warnings(${name})
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${name} PRIVATE
-      -Wall -Wextra -Wpedantic -Werror=return-type
-      # Built for speed as they ship, whatever the build type, except when debugging.
-      $<$<NOT:$<CONFIG:Debug>>:-O3>)
+    # Built for speed as they ship, whatever the build type, except when debugging.
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Loops stay loops: a copy loop turned into a call of memcpy would be one more import.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "pictures/picture_forms.h"
 
 namespace {
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     fuzz_bytes bytes(data + 1, size - 1, (data[0] & 1) != 0);
     try {
-        iff_reader file(bytes, data[0] >> 6);
+        const std::unique_ptr<iff_reader> opened = read_picture_file(bytes, data[0] >> 6);
+        iff_reader &file = *opened;
         const std::unique_ptr<iff_picture> picture = open_picture(file);
         // The colour map as the palette plug-in gives it back, unchanged.
         const png_header header = picture->header(picture->colour_map);

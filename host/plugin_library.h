@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "process_block.h"
 
@@ -37,9 +36,6 @@ private:
     process_function entry_ = nullptr;
     std::string failure_;
 };
-
-// Whether `bytes` are a library of this platform (ELF, or on Windows a PE file).
-bool loads_as_plugin(const std::vector<unsigned char> &bytes);
 
 // The file name of the plug-in called `name` on this platform (".so" or ".dll" added).
 std::string plugin_file_name(std::string_view name);

@@ -20,8 +20,9 @@
  *
  * COMMANDS      the caller sets (besides command)        the plug-in leaves
  *   CMD_DESCRIBE      -                                   its text and one zero byte at the
- *                                                         start of `description` (at most 29
- *                                                         bytes); the bytes behind it as they were
+ *                                                         start of `description` (at most
+ *                                                         PROCESS_DESCRIPTION_LIMIT bytes, 29);
+ *                                                         the bytes behind it as they were
  *   CMD_ENTRY_SIZE    -                                   `entry_size`: source bytes an entry
  *   CMD_WRITE_PALETTE entry_count, 0 to 256; data, entry_count * entry_size readable bytes;
  *                     output                              3 * entry_count bytes of red, green,
@@ -106,7 +107,9 @@ enum process_command {
 /* The version of the layout below; it stays 1 as long as the layout is frozen. */
 #define PROCESS_BLOCK_VERSION 1
 
-enum { PROCESS_DESCRIPTION_CAPACITY = 261 };
+/* `description` has room for 261 bytes; a plug-in writes at most 29 of them, the zero byte
+ * included, so a host may show the text in a field of 28 characters. */
+enum { PROCESS_DESCRIPTION_CAPACITY = 261, PROCESS_DESCRIPTION_LIMIT = 29 };
 
 /* Each field: its offset with 4-byte addresses, who writes it, what it means. */
 typedef struct process_block {

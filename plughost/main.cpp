@@ -8,32 +8,36 @@
 #include <string>
 #include <vector>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "commands/commands.h"
 #include "system/console.h"
-#include "validation/child_protocol.h"
+#include "protocol/child_protocol.h"
 
 namespace {
 
 struct command {
     const char *name;
     int (*run)(const std::vector<std::string> &words);
-    const char *summary;
+    const char *summary;  // the line of plughost --help, which the manual and its tests read; null: hidden
 };
 
+// Every command; plughost --help lists them, the manual has a section for each.
 const command commands[] = {
     {"list", run_list, "list the plug-ins with kind, entry size and description"},
-    {"palette", run_palette, "decode a palette file into triplets, hex, a GIMP palette or a PNG swatch"},
+    {"palette", run_palette, "decode a palette file (or an IFF picture's colour map) into triplets, hex, GPL or PNG"},
     {"picture", run_picture, "write an interleaved bitplane picture's lines without their gaps"},
-    {"render", run_render, "render an interleaved bitplane picture and a palette to an indexed PNG"},
+    {"render", run_render, "render an IFF picture, or raw planes and a palette, to a PNG"},
     {"validate", run_validate, "check plug-in libraries against the contract, each check in a child process"},
+    {child_command, run_child, nullptr},
 };
 
 int usage(std::ostream &out) {
     out << "usage: plughost COMMAND [OPTIONS]   (plughost help COMMAND, or plughost COMMAND --help, for each;\n"
            "                                     plughost --version)\n";
     for (const command &each : commands) {
-        out << "  " << each.name << std::string(10 - std::string(each.name).size(), ' ') << each.summary << '\n';
+        if (each.summary != nullptr) {
+            out << "  " << each.name << std::string(10 - std::string(each.name).size(), ' ') << each.summary << '\n';
+        }
     }
     return exit_usage;
 }
@@ -83,9 +87,6 @@ int main(int argc, char **argv) {
         return usage(std::cerr);
     }
     const std::string &first = words[0];
-    if (first == child_command) {
-        return run_child_job({words.begin() + 1, words.end()});
-    }
     if (first == "--help" || first == "-h" || (first == "help" && words.size() == 1)) {
         usage(std::cout);
         return with_output_written(0);
@@ -95,7 +96,7 @@ int main(int argc, char **argv) {
         return with_output_written(0);
     }
     if (first == "help") {
-        if (const command *chosen = find_command(words[1]); chosen != nullptr && words.size() == 2) {
+        if (const command *chosen = find_command(words[1]); chosen != nullptr && chosen->summary != nullptr && words.size() == 2) {
             return run(*chosen, {"--help"});
         }
         std::cerr << "plughost: help takes one command, not " << words[1] << (words.size() > 2 ? " ..." : "")

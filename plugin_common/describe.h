@@ -8,7 +8,7 @@
 
 template <std::size_t Length>
 inline void describe(process_block &block, const char (&text)[Length]) {
-    static_assert(Length <= PROCESS_DESCRIPTION_CAPACITY, "description text does not fit the record");
+    static_assert(Length <= PROCESS_DESCRIPTION_LIMIT, "description text is longer than a host is promised");
     // Copies the terminating zero too; the bytes behind it keep what the host left there.
     std::memcpy(block.description, text, Length);
 }

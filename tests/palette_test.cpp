@@ -13,7 +13,7 @@
 #include "record_image.h"
 #include "spread_bytes.h"
 #include "test_streams.h"
-#include "write_probe.h"
+#include "stream_writes.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_it
     guarded_bytes guarded(source.size());
     std::memcpy(guarded.data(), source.data(), source.size());
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(guarded.data(), 256, out.stream()), 0);
     EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256));
-    if (write_probe::available()) {
+    if (probe.counted()) {
         ASSERT_EQ(probe.writes().size(), 1u);
         EXPECT_EQ(probe.writes()[0].element_size, 1u);
         EXPECT_EQ(probe.writes()[0].count, 768u);
@@ -94,10 +94,10 @@ TEST_P(palette_plugin, zero_entries_read_nothing_and_issue_one_empty_write) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(nothing.data(), 0, out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-    if (write_probe::available()) {
+    if (probe.counted()) {
         ASSERT_EQ(probe.writes().size(), 1u);
         EXPECT_EQ(probe.writes()[0].count, 0u);
     }
@@ -165,10 +165,10 @@ TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_repo
     std::memcpy(guarded.data(), source.data(), source.size());
     for (const std::int32_t count : {257, 1000, INT_MAX}) {
         captured_stream out;
-        write_probe probe(out.stream());
+        stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(guarded.data(), count, out.stream()), 1) << count;
         EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256)) << count;
-        if (write_probe::available()) {
+        if (probe.counted()) {
             ASSERT_EQ(probe.writes().size(), 1u);
             EXPECT_EQ(probe.writes()[0].count, 768u);
         }
@@ -180,10 +180,10 @@ TEST_P(palette_plugin, negative_counts_read_nothing_write_nothing_and_fail) {
     guarded_bytes nothing(0);
     for (const std::int32_t count : {-1, -256, INT_MIN}) {
         captured_stream out;
-        write_probe probe(out.stream());
+        stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(nothing.data(), count, out.stream()), 1) << count;
         EXPECT_TRUE(out.contents().empty());
-        if (write_probe::available()) {
+        if (probe.counted()) {
             ASSERT_EQ(probe.writes().size(), 1u);
             EXPECT_EQ(probe.writes()[0].count, 0u);
         }
@@ -193,10 +193,10 @@ TEST_P(palette_plugin, negative_counts_read_nothing_write_nothing_and_fail) {
 TEST_P(palette_plugin, a_missing_stream_takes_nothing) {
     ASSERT_TRUE(plugin.ready());
     const bytes source = spread_bytes(5 * entry_size);
-    write_probe probe(nullptr);
+    stream_writes probe(plugin, nullptr);
     EXPECT_EQ(write(source.data(), 5, nullptr), 1);
     EXPECT_EQ(write(source.data(), 0, nullptr), 0);
-    if (write_probe::available()) {
+    if (probe.counted()) {
         EXPECT_TRUE(probe.writes().empty());
     }
 }

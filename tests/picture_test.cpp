@@ -10,7 +10,7 @@
 #include "record_image.h"
 #include "spread_bytes.h"
 #include "test_streams.h"
-#include "write_probe.h"
+#include "stream_writes.h"
 
 namespace {
 
@@ -122,10 +122,10 @@ TEST_F(picture_plugin, writes_each_line_once_without_its_gap_and_never_reads_a_g
         }
     }
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(shape, source.data(), out.stream(), 9999), 0);
     EXPECT_EQ(out.contents(), expected);
-    if (write_probe::available()) {
+    if (probe.counted()) {
         ASSERT_EQ(probe.writes().size(), 6u);
         for (std::size_t k = 0; k < 6; ++k) {
             EXPECT_EQ(probe.writes()[k].source, source.data() + 6 * k) << "line " << k;
@@ -142,11 +142,11 @@ TEST_F(picture_plugin, without_gaps_the_output_is_the_source_written_line_by_lin
     guarded_bytes source(picture.size());
     std::memcpy(source.data(), picture.data(), picture.size());
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(shape, source.data(), out.stream()), 0);
     EXPECT_EQ(out.contents(), picture);
     EXPECT_EQ(size_of(shape), static_cast<std::int32_t>(picture.size()));
-    if (write_probe::available()) {
+    if (probe.counted()) {
         EXPECT_EQ(probe.writes().size(), 40u);
     }
 }
@@ -155,10 +155,10 @@ TEST_F(picture_plugin, empty_lines_issue_empty_writes_and_read_nothing) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write({0, 5, 3, 2}, nothing.data(), out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-    if (write_probe::available()) {
+    if (probe.counted()) {
         ASSERT_EQ(probe.writes().size(), 6u);
         for (const block_write &line : probe.writes()) {
             EXPECT_EQ(line.count, 0u);
@@ -172,10 +172,10 @@ TEST_F(picture_plugin, no_rows_or_no_planes_write_nothing) {
     const geometry shapes[] = {{4, 2, 0, 3}, {4, 2, 3, 0}, {4, 2, -1, 3}, {4, 2, 3, -1}, {4, 2, INT_MIN, INT_MIN}};
     for (const geometry &shape : shapes) {
         captured_stream out;
-        write_probe probe(out.stream());
+        stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 0) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-        if (write_probe::available()) {
+        if (probe.counted()) {
             EXPECT_TRUE(probe.writes().empty()) << shape;
         }
     }
@@ -185,9 +185,9 @@ TEST_F(picture_plugin, a_stream_that_takes_nothing_fails_on_the_first_line) {
     ASSERT_TRUE(plugin.ready());
     const bytes picture = spread_bytes(60);
     failing_stream full;
-    write_probe probe(full.stream());
+    stream_writes probe(plugin, full.stream());
     EXPECT_EQ(write({4, 2, 2, 5}, picture.data(), full.stream()), 1);
-    if (write_probe::available()) {
+    if (probe.counted()) {
         EXPECT_EQ(probe.writes().size(), 1u);
     }
 }
@@ -201,7 +201,7 @@ TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_
     bytes got;
     {
         size_limited_stream limited(8);
-        write_probe probe(limited.stream());
+        stream_writes probe(plugin, limited.stream());
         EXPECT_EQ(write({4, 2, 1, 5}, picture.data(), limited.stream()), 1);
         got = limited.contents();
         ASSERT_EQ(probe.writes().size(), 3u);
@@ -220,10 +220,10 @@ TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_with
                                {INT_MAX, INT_MAX, 1, 1}, {1, 0, INT_MAX, 2}};
     for (const geometry &shape : shapes) {
         captured_stream out;
-        write_probe probe(out.stream());
+        stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 1) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-        if (write_probe::available()) {
+        if (probe.counted()) {
             EXPECT_TRUE(probe.writes().empty()) << shape;
         }
     }
@@ -240,10 +240,10 @@ TEST_F(picture_plugin, a_span_of_exactly_the_largest_size_is_still_written) {
 TEST_F(picture_plugin, a_missing_stream_takes_nothing) {
     ASSERT_TRUE(plugin.ready());
     const bytes picture = spread_bytes(24);
-    write_probe probe(nullptr);
+    stream_writes probe(plugin, nullptr);
     EXPECT_EQ(write({4, 2, 2, 2}, picture.data(), nullptr), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, picture.data(), nullptr), 0) << "lines of no bytes come through whole";
-    if (write_probe::available()) {
+    if (probe.counted()) {
         EXPECT_TRUE(probe.writes().empty());
     }
 }
@@ -251,10 +251,10 @@ TEST_F(picture_plugin, a_missing_stream_takes_nothing) {
 TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_is_read) {
     ASSERT_TRUE(plugin.ready());
     captured_stream out;
-    write_probe probe(out.stream());
+    stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write({4, 2, 2, 2}, nullptr, out.stream()), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, nullptr, out.stream()), 0) << "lines of no bytes come through whole";
-    if (write_probe::available()) {
+    if (probe.counted()) {
         EXPECT_TRUE(probe.writes().empty());
     }
     EXPECT_TRUE(out.contents().empty());

@@ -12,8 +12,8 @@ namespace {
 using bytes = std::vector<unsigned char>;
 
 // The reason of the finding whose title starts with `title`; "missing" when there is none.
-std::string reason_of(const std::vector<module_finding> &findings, const std::string &title) {
-    for (const module_finding &finding : findings) {
+std::string reason_of(const std::vector<finding> &findings, const std::string &title) {
+    for (const finding &finding : findings) {
         if (finding.title.rfind(title, 0) == 0) {
             return finding.reason;
         }
@@ -36,7 +36,7 @@ TEST(windows_module, a_plugin_as_ours_passes_every_check_and_names_its_runtime) 
             plan.imports = {{"KERNEL32.dll", {"GetLastError"}}, {runtime, {"fwrite"}}};
             const auto findings = check_windows_module(build_pe(plan), std::nullopt);
             ASSERT_EQ(findings.size(), 3u);
-            for (const module_finding &finding : findings) {
+            for (const finding &finding : findings) {
                 EXPECT_EQ(finding.reason, "") << bits << " " << runtime << ": " << finding.title;
             }
             EXPECT_EQ(findings[0].title, "is a " + std::to_string(bits) + "-bit Windows DLL for " +

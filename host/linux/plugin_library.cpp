@@ -18,10 +18,6 @@ process_function plugin_library::find_entry(void *handle) {
 
 bool plugin_library::close_library(void *handle) { return dlclose(handle) == 0; }
 
-bool loads_as_plugin(const std::vector<unsigned char> &bytes) {
-    return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
-}
-
 std::string plugin_file_name(std::string_view name) { return std::string(name) + ".so"; }
 
 std::string executable_path() {

@@ -17,10 +17,6 @@ process_function plugin_library::find_entry(void *handle) {
 
 bool plugin_library::close_library(void *handle) { return FreeLibrary(static_cast<HMODULE>(handle)) != 0; }
 
-bool loads_as_plugin(const std::vector<unsigned char> &bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
-}
-
 std::string plugin_file_name(std::string_view name) { return std::string(name) + ".dll"; }
 
 std::string executable_path() {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 
 arguments::arguments(const std::string &command, const std::vector<std::string> &words,
                      const std::set<std::string> &valued, const std::set<std::string> &flags,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "system/open_file.h"
 
 namespace {

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/failure.h"
 #include "cli/arguments.h"
-#include "cli/failure.h"
+#include "cli/shared_options.h"
 #include "commands/commands.h"
 #include "plugins/plugin_catalog.h"
-#include "validation/child_protocol.h"
+#include "plugins/plugin_queries.h"
 
 int run_list(const std::vector<std::string> &words) {
     const arguments args("list", words, {"--plugins", "--timeout"}, {}, {"--plugins"});

@@ -3,11 +3,12 @@
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "cli/output_format.h"
+#include "cli/shared_options.h"
 #include "commands/commands.h"
-#include "pictures/iff_reader.h"
-#include "pictures/png_output.h"
+#include "pictures/picture_forms.h"
+#include "png/png_writer.h"
 #include "plugins/plugin_jobs.h"
 #include "system/console.h"
 #include "system/input_file.h"
@@ -138,7 +139,9 @@ int run_palette(const std::vector<std::string> &words) {
             fail_usage(std::string("palette: ") + raw_only + " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
         }
         input_stream input(args.positional()[0]);
-        const iff_reader file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+        const std::unique_ptr<iff_reader> picture =
+            read_picture_file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+        const iff_reader &file = *picture;
         if (!file.chunks().cmap || file.chunks().cmap->empty()) {
             fail(input.name() + ": its picture has no colour map (CMAP)");
         }

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/geometry_options.h"
 #include "cli/output_format.h"
+#include "cli/shared_options.h"
 #include "commands/commands.h"
 #include "plugins/plugin_jobs.h"
 #include "system/input_file.h"

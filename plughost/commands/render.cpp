@@ -3,14 +3,15 @@
 #include <memory>
 
 #include "cli/arguments.h"
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "cli/geometry_options.h"
 #include "cli/output_format.h"
+#include "cli/shared_options.h"
 #include "commands/commands.h"
 #include "pictures/picture_forms.h"
 #include "pictures/picture_limits.h"
 #include "pictures/plane_pixels.h"
-#include "pictures/png_output.h"
+#include "png/png_writer.h"
 #include "plugins/plugin_jobs.h"
 #include "system/input_file.h"
 #include "system/output_file.h"
@@ -47,7 +48,9 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     const std::vector<std::string> directory = plugin_directories(args);
     const double timeout = call_timeout(args);
     input_stream input(input_path);
-    iff_reader file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+    const std::unique_ptr<iff_reader> opened =
+        read_picture_file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
+    iff_reader &file = *opened;
     const std::unique_ptr<iff_picture> picture = open_picture(file);
     std::vector<unsigned char> colours;
     if (!picture->colour_map.empty()) {

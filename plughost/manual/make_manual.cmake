@@ -1,10 +1,37 @@
-# Writes the manual page: manual/plughost.1.in with the version, the folders, and a section for
-# each command made from that command's own --help (usage lines kept as they are, the prose
-# filled, every character that roff reads as markup escaped).
+# Writes the manual page: manual/plughost.1.in with the version, the folders, the list of
+# commands, and a section for each command that plughost --help lists, made from that command's
+# own --help (usage lines kept as they are, the prose filled, every character that roff reads as
+# markup escaped).
 #   cmake -DPLUGHOST=... -DLAUNCHER=... -DTEMPLATE=... -DOUTPUT=... -DVERSION=... \
 #         -DPLUGIN_DIRECTORY_FROM_PROGRAMS=... -DSAMPLE_DIRECTORY=... -P make_manual.cmake
+execute_process(COMMAND ${LAUNCHER} ${PLUGHOST} --help OUTPUT_VARIABLE usage RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "plughost --help ended with ${status}")
+endif()
+string(REGEX MATCHALL "\n  [a-z]+ " command_lines "${usage}")
+set(command_names "")
+foreach(line IN LISTS command_lines)
+  string(STRIP "${line}" name)
+  list(APPEND command_names ${name})
+endforeach()
+# The commands as a list of bold names in roff: ".BR list ," ... ".B render", "and", ".BR validate ;".
+set(COMMAND_LIST "")
+list(LENGTH command_names count)
+math(EXPR last "${count} - 1")
+math(EXPR before_last "${count} - 2")
+foreach(name IN LISTS command_names)
+  list(FIND command_names ${name} at)
+  if(at EQUAL last)
+    string(APPEND COMMAND_LIST "and\n.BR ${name} ;")
+  elseif(at EQUAL before_last)
+    string(APPEND COMMAND_LIST ".B ${name}\n")
+  else()
+    string(APPEND COMMAND_LIST ".BR ${name} ,\n")
+  endif()
+endforeach()
+
 set(COMMANDS "")
-foreach(command list palette picture render validate)
+foreach(command IN LISTS command_names)
   execute_process(COMMAND ${LAUNCHER} ${PLUGHOST} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "plughost ${command} --help ended with ${status}")

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cli/message_text.h"
+#include "base/message_text.h"
 #include "modules/pe_image.h"
 
 namespace {

@@ -17,7 +17,7 @@ std::string joined(const std::vector<std::string> &items) {
     return text.empty() ? "nothing" : text;
 }
 
-module_finding module_kind(const pe_image &image) {
+finding module_kind(const pe_image &image) {
     const bool known_machine = (image.machine == 0x14C && image.bits == 32) || (image.machine == 0x8664 && image.bits == 64);
     std::string reason;
     if (!image.dll) {
@@ -29,7 +29,7 @@ module_finding module_kind(const pe_image &image) {
     return {"is a " + std::to_string(image.bits) + "-bit Windows DLL for " + machine_name(image.machine), reason};
 }
 
-module_finding one_export(const pe_image &image) {
+finding one_export(const pe_image &image) {
     const std::string title = "exports process alone, by name, at ordinal 1";
     std::vector<std::string> listed;
     for (const pe_export &each : image.exports) {
@@ -43,7 +43,7 @@ module_finding one_export(const pe_image &image) {
     return {title, {}};
 }
 
-module_finding one_runtime(const pe_image &image, std::string &runtime) {
+finding one_runtime(const pe_image &image, std::string &runtime) {
     const std::vector<std::string> runtimes = c_runtimes_of(image);
     std::vector<std::string> toolchain;
     std::vector<std::string> fwrite_from;
@@ -70,7 +70,7 @@ module_finding one_runtime(const pe_image &image, std::string &runtime) {
     return {title, {}};
 }
 
-module_finding shares_host_runtime(const pe_image &plugin, const std::string &runtime, const host_program &host) {
+finding shares_host_runtime(const pe_image &plugin, const std::string &runtime, const host_program &host) {
     const std::string title = "shares the C runtime of " + host.name;
     const std::vector<std::string> host_runtimes = c_runtimes_of(host.image);
     if (host.image.bits != plugin.bits) {
@@ -122,7 +122,7 @@ std::vector<std::pair<std::string, std::string>> dependencies_of(const std::stri
 
 // Whether the module that imports `runtime` names its assembly, for its own architecture, in
 // manifest `id`; nothing where the runtime is no side-by-side one.
-std::optional<module_finding> names_runtime_assembly(const pe_image &image, const std::string &runtime, std::uint32_t id,
+std::optional<finding> names_runtime_assembly(const pe_image &image, const std::string &runtime, std::uint32_t id,
                                                      const std::string &who) {
     const auto known = std::find_if(std::begin(assemblies), std::end(assemblies),
                                     [&runtime](const side_by_side &each) { return runtime == each.runtime; });
@@ -135,21 +135,21 @@ std::optional<module_finding> names_runtime_assembly(const pe_image &image, cons
                                        [id](const pe_manifest &each) { return each.id == id; });
     const std::string without = "; it loads " + runtime + ".dll only where the activation context has " + known->assembly;
     if (manifest == image.manifests.end()) {
-        return module_finding{title, "it has no manifest (resource 24, ID " + std::to_string(id) + ")" + without};
+        return finding{title, "it has no manifest (resource 24, ID " + std::to_string(id) + ")" + without};
     }
     std::vector<std::string> named;
     for (const auto &[name, built_for] : dependencies_of(manifest->text)) {
         if (name == known->assembly && built_for == architecture) {
-            return module_finding{title, {}};
+            return finding{title, {}};
         }
         named.push_back(name + (built_for.empty() ? "" : " (" + built_for + ")"));
     }
-    return module_finding{title, "its manifest names " + joined(named) + without};
+    return finding{title, "its manifest names " + joined(named) + without};
 }
 
 }  // namespace
 
-std::vector<module_finding> check_windows_module(const std::vector<unsigned char> &bytes,
+std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes,
                                                  const std::optional<host_program> &host) {
     std::string failure;
     const std::optional<pe_image> image = read_pe_image(bytes, failure);
@@ -157,7 +157,7 @@ std::vector<module_finding> check_windows_module(const std::vector<unsigned char
         return {{"is a Windows DLL", failure}};
     }
     std::string runtime;
-    std::vector<module_finding> findings{module_kind(*image), one_export(*image), one_runtime(*image, runtime)};
+    std::vector<finding> findings{module_kind(*image), one_export(*image), one_runtime(*image, runtime)};
     if (auto manifest = names_runtime_assembly(*image, runtime, 2, "")) {
         findings.push_back(*manifest);
     }

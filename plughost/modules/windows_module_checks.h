@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/finding.h"
 #include "modules/pe_image.h"
-
-struct module_finding {
-    std::string title;
-    std::string reason;  // empty when the check passed
-};
 
 struct host_program {
     std::string name;  // as shown in messages
     pe_image image;
 };
 
-std::vector<module_finding> check_windows_module(const std::vector<unsigned char> &bytes,
+std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes,
                                                  const std::optional<host_program> &host);
 
 #endif

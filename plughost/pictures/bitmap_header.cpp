@@ -1,4 +1,4 @@
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "pictures/iff_picture.h"
 #include "pictures/picture_limits.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 
 namespace {
 

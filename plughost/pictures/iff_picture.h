@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pictures/iff_reader.h"
-#include "pictures/png_output.h"
+#include "png/png_writer.h"
 
 class iff_picture {
 public:

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/failure.h"
-#include "cli/message_text.h"
+#include "base/failure.h"
+#include "base/message_text.h"
 
 namespace {
 
-constexpr const char *picture_forms_text = "ILBM, PBM, RGBN or RGB8";
 // The most bytes of a property chunk that are kept: a CMAP of 65536 colours, and the first bytes
 // of the others, which is all that they say.
 constexpr std::size_t colour_map_limit = 3 * 65536;
@@ -26,8 +25,8 @@ std::string bytes_text(std::uint64_t count) { return std::to_string(count) + (co
 
 }  // namespace
 
-iff_reader::iff_reader(byte_source &source, std::uint32_t index) : source_(source) {
-    find_picture(index);
+iff_reader::iff_reader(byte_source &source, std::uint32_t index, const picture_types &pictures) : source_(source) {
+    find_picture(index, pictures);
     read_properties();
 }
 
@@ -49,7 +48,10 @@ std::uint64_t iff_reader::skip(std::uint64_t count) {
     return skipped;
 }
 
-void iff_reader::find_picture(std::uint32_t index) {
+void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_forms) {
+    const auto is_picture = [&](const std::string &type) {
+        return std::find(picture_forms.types.begin(), picture_forms.types.end(), type) != picture_forms.types.end();
+    };
     unsigned char head[12];
     const std::size_t got = read(head, sizeof head);
     const std::string id = text_of(head, std::min<std::size_t>(got, 4));
@@ -62,8 +64,8 @@ void iff_reader::find_picture(std::uint32_t index) {
     }
     const std::string type = text_of(head + 8, 4);
     if (id == "FORM") {
-        if (!is_picture_form(type)) {
-            fail(name() + ": an IFF FORM of type " + escaped_text(type) + ", which is no picture (" + picture_forms_text + ")");
+        if (!is_picture(type)) {
+            fail(name() + ": an IFF FORM of type " + escaped_text(type) + ", which is no picture (" + picture_forms.named + ")");
         }
         if (index != 0) {
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
@@ -85,7 +87,7 @@ void iff_reader::find_picture(std::uint32_t index) {
             if (size < 4 || read(form_type, 4) < 4) {
                 break;
             }
-            if (chunk_id == "FORM" && is_picture_form(text_of(form_type, 4))) {
+            if (chunk_id == "FORM" && is_picture(text_of(form_type, 4))) {
                 if (pictures == index) {
                     chunks_.form_type = text_of(form_type, 4);
                     form_end_ = position_ + size - 4;
@@ -101,7 +103,7 @@ void iff_reader::find_picture(std::uint32_t index) {
         }
     }
     if (pictures == 0) {
-        fail(name() + ": its IFF " + container + " holds no picture (" + picture_forms_text + ")");
+        fail(name() + ": its IFF " + container + " holds no picture (" + picture_forms.named + ")");
     }
     fail(name() + ": its IFF " + container + " holds " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures") +
          "; --index " + std::to_string(index) + " is beyond them");

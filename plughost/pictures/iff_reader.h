@@ -14,8 +14,12 @@
 
 #include "system/input_file.h"
 
-// The picture FORM types that plughost reads ("PBM " ends in a space): picture_forms.cpp.
-bool is_picture_form(const std::string &type);
+// The FORM types that are pictures ("PBM " ends in a space), and those types as messages name
+// them ("ILBM, PBM, RGBN or RGB8"); picture_forms.cpp has the table that makes them.
+struct picture_types {
+    std::vector<std::string> types;
+    std::string named;
+};
 
 struct iff_chunks {
     std::string form_type;
@@ -28,9 +32,10 @@ struct iff_chunks {
 
 class iff_reader {
 public:
-    // Reads up to the BODY of picture FORM `index` (0: the first). A source that is no IFF
-    // picture, or has no such FORM, ends the run with one line.
-    iff_reader(byte_source &source, std::uint32_t index);
+    // Reads up to the BODY of picture FORM `index` (0: the first), a FORM of one of the
+    // `pictures` types. A source that is no IFF picture, or has no such FORM, ends the run with
+    // one line.
+    iff_reader(byte_source &source, std::uint32_t index, const picture_types &pictures);
 
     const std::string &name() const { return source_.name(); }
     const iff_chunks &chunks() const { return chunks_; }
@@ -51,7 +56,7 @@ public:
 private:
     std::size_t read(unsigned char *to, std::size_t count);
     std::uint64_t skip(std::uint64_t count);
-    void find_picture(std::uint32_t index);
+    void find_picture(std::uint32_t index, const picture_types &pictures);
     void read_properties();
 
     byte_source &source_;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "pictures/body_reader.h"
 #include "pictures/iff_picture.h"
 #include "pictures/plane_pixels.h"

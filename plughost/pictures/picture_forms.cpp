@@ -1,27 +1,39 @@
 #include "pictures/picture_forms.h"
 
-#include "cli/failure.h"
+#include <span>
+
+#include "base/failure.h"
 
 namespace {
 
-const picture_form forms[] = {
-    {"ILBM", "IFF ILBM", open_ilbm},
-    {"PBM ", "IFF PBM", open_pbm},
-    {"RGBN", "IFF RGBN", open_rgbn},
-    {"RGB8", "IFF RGB8", open_rgbn},
+struct picture_form {
+    const char *type;  // the FORM type, four characters
+    std::unique_ptr<iff_picture> (*open)(iff_reader &file);
 };
+
+const picture_form forms[] = {
+    {"ILBM", open_ilbm},
+    {"PBM ", open_pbm},
+    {"RGBN", open_rgbn},
+    {"RGB8", open_rgbn},
+};
+
+picture_types types_of(std::span<const picture_form> table) {
+    picture_types pictures;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        std::string type = table[k].type;
+        pictures.types.push_back(type);
+        type.erase(type.find_last_not_of(' ') + 1);
+        pictures.named += (k == 0 ? "" : k + 1 == table.size() ? " or " : ", ") + type;
+    }
+    return pictures;
+}
 
 }  // namespace
 
-std::span<const picture_form> picture_forms() { return forms; }
-
-bool is_picture_form(const std::string &type) {
-    for (const picture_form &form : forms) {
-        if (type == form.type) {
-            return true;
-        }
-    }
-    return false;
+std::unique_ptr<iff_reader> read_picture_file(byte_source &source, std::uint32_t index) {
+    static const picture_types pictures = types_of(forms);
+    return std::make_unique<iff_reader>(source, index, pictures);
 }
 
 std::unique_ptr<iff_picture> open_picture(iff_reader &file) {
@@ -30,5 +42,6 @@ std::unique_ptr<iff_picture> open_picture(iff_reader &file) {
             return form.open(file);
         }
     }
+    // The reader hands over FORMs of the table's types alone.
     fail(file.name() + ": an IFF FORM of type " + file.chunks().form_type + ", which plughost does not read");
 }

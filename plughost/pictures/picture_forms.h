@@ -1,22 +1,19 @@
-// The IFF picture forms that render and palette read, one row a form: its FORM type, its name in
-// messages, and its reader. Another form is one reader file and one row.
+// The IFF picture forms that render and palette read, one row a form: its FORM type and its
+// reader. The table decides which FORMs of a file are pictures, and names them in messages.
+// Another form is its reader file (declared in iff_picture.h) and its row here.
 #ifndef PICTURE_FORMS_H
 #define PICTURE_FORMS_H
 
+#include <cstdint>
 #include <memory>
-#include <span>
-#include <string>
 
 #include "pictures/iff_picture.h"
 #include "pictures/iff_reader.h"
+#include "system/input_file.h"
 
-struct picture_form {
-    const char *type;  // the FORM type, four characters
-    const char *name;
-    std::unique_ptr<iff_picture> (*open)(iff_reader &file);
-};
-
-std::span<const picture_form> picture_forms();
+// The picture FORM `index` of `source` (0: the first; in a LIST or CAT, counting the FORMs of
+// the table's types), read up to its BODY.
+std::unique_ptr<iff_reader> read_picture_file(byte_source &source, std::uint32_t index);
 
 // The picture of the file: its form's reader, opened on the file's chunks.
 std::unique_ptr<iff_picture> open_picture(iff_reader &file);

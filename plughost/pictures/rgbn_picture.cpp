@@ -5,7 +5,7 @@
 // transparent.
 #include <string>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "pictures/body_reader.h"
 #include "pictures/iff_picture.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <system_error>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "system/console.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
@@ -62,8 +62,8 @@ std::optional<plugin_kind> kind_of_word(std::string_view word) {
     return std::nullopt;
 }
 
-std::vector<std::string> plugin_directories(const arguments &args) {
-    if (const std::vector<std::string> named = args.values("--plugins"); !named.empty()) {
+std::vector<std::string> plugin_directories(const std::vector<std::string> &named) {
+    if (!named.empty()) {
         return named;
     }
     std::vector<std::string> listed;

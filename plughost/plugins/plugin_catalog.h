@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "known_plugins.h"
 #include "plugin_library.h"
 
@@ -18,9 +17,9 @@ std::optional<plugin_kind> kind_by_name(std::string_view name);
 const char *kind_word(plugin_kind kind);
 std::optional<plugin_kind> kind_of_word(std::string_view word);
 
-// The folders to look in, in order: those of --plugins (which may be given more than once), else
-// those of the PLUGHOST_PLUGINS path list, else the one beside the executable.
-std::vector<std::string> plugin_directories(const arguments &args);
+// The folders to look in, in order: those `named` (by --plugins), else those of the
+// PLUGHOST_PLUGINS path list, else the one beside the executable.
+std::vector<std::string> plugin_directories(const std::vector<std::string> &named);
 
 // A plug-in as people name it ("colormap_word12", "libcolormap_word12.so", "colormap_word12.dll")
 // as its bare name; fails where it is no name (a path, or other letters than A-Z, a-z, 0-9, _, -).

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "streams.h"
 #include "system/input_file.h"
 #include "system/plugin_watch.h"
@@ -65,8 +65,6 @@ std::int64_t picture_span(const picture_geometry &geometry) {
     }
     return span;
 }
-
-double call_timeout(const arguments &args) { return args.seconds("--timeout", 0.01, 86400, 60); }
 
 std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t entry_size, const source_file &source,
                                           std::optional<std::int64_t> count, double timeout) {

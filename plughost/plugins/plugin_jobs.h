@@ -60,8 +60,4 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
                                          const picture_geometry &geometry, double timeout);
 
-// The time limit of the plug-in calls of palette, picture and render, as --timeout gives it:
-// 0.01 to 86400 seconds, 60 unless named.
-double call_timeout(const arguments &args);
-
 #endif

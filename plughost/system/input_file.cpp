@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "system/open_file.h"
 
 std::string shown_name(const std::string &path, bool input) {

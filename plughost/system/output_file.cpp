@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "system/console.h"
 #include "system/input_file.h"
 

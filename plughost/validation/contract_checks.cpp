@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/message_text.h"
+#include "base/message_text.h"
 #include "guarded_record.h"
 #include "modules/library_exports.h"
 #include "plugin_client.h"
@@ -19,8 +19,9 @@ namespace {
 // 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
 constexpr picture_geometry worked_example{4, 2, 2, 3};
 
-// The longest description with its zero byte that process_block.h promises a host.
-constexpr std::size_t longest_description = 29;
+constexpr std::size_t description_limit = PROCESS_DESCRIPTION_LIMIT;
+const std::string describe_title = "CMD_DESCRIBE writes a zero-ended text of at most " +
+                                   std::to_string(PROCESS_DESCRIPTION_LIMIT) + " bytes and nothing beyond it";
 
 
 std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
@@ -32,7 +33,7 @@ std::string expect_error(const process_block &block, std::int32_t expected, cons
 }
 
 // Block writes as messages show them: "2 block writes (3 x 1 byte, 1 x 3 bytes)".
-std::string described_writes(const std::vector<counted_write> &writes) {
+std::string described_writes(const std::vector<block_write> &writes) {
     std::string text = std::to_string(writes.size()) + (writes.size() == 1 ? " block write" : " block writes");
     std::string each;
     for (std::size_t k = 0; k < writes.size() && k < 4; ++k) {
@@ -48,7 +49,7 @@ std::string one_block_write(const subject &plugin, FILE *stream, std::size_t byt
     if (plugin.writes == nullptr || !plugin.writes->counting()) {
         return {};
     }
-    const std::vector<counted_write> writes = plugin.writes->take(stream);
+    const std::vector<block_write> writes = plugin.writes->take(stream);
     if (writes.size() == 1 && writes[0].element_size == 1 && writes[0].count == bytes) {
         return {};
     }
@@ -67,9 +68,9 @@ std::string check_describe(const subject &plugin, process_function process) {
     if (length == sizeof record.block().description) {
         return "the description has no zero byte";
     }
-    if (length + 1 > longest_description) {
+    if (length + 1 > description_limit) {
         return "the description takes " + std::to_string(length + 1) + " bytes with its zero byte; at most " +
-               std::to_string(longest_description) + " are allowed";
+               std::to_string(description_limit) + " are allowed";
     }
     if (auto changed = record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
         !changed.empty()) {
@@ -216,7 +217,7 @@ std::string check_picture_write(const subject &plugin, process_function process)
     block.error = 1;
     record.settle();
     process(&block);
-    const std::vector<counted_write> writes = plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<counted_write>{};
+    const std::vector<block_write> writes = plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
     const std::vector<unsigned char> written = out.take();
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
@@ -237,7 +238,7 @@ std::string check_picture_write(const subject &plugin, process_function process)
                std::to_string(at) + ": expected " + shown(expected) + ", got " + shown(written);
     }
     if (plugin.writes != nullptr && plugin.writes->counting()) {
-        const bool one_a_line = writes.size() == 6 && std::all_of(writes.begin(), writes.end(), [](const counted_write &each) {
+        const bool one_a_line = writes.size() == 6 && std::all_of(writes.begin(), writes.end(), [](const block_write &each) {
                                     return each.element_size == 1 && each.count == 4;
                                 });
         if (!one_a_line) {
@@ -321,19 +322,21 @@ std::string check_silence(const subject &plugin, process_function process) {
 }
 
 const contract_check checks[] = {
-    {"load", "loads and unloads", applies::always, false, check_loading},
-    {"exports", "exports process and nothing else", applies::always, false, check_exports},
-    {"describe", "CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it", applies::always,
-     false, check_describe},
-    {"unanswered", "codes it does not answer change nothing but error", applies::always, false, check_unanswered},
-    {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, false, check_size_query},
-    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, false, check_size_query},
-    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write", applies::palette, false, check_palette_write},
-    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, false,
-     check_picture_write},
-    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, false,
+    // id, title, applies to, gate, loads itself, fails when printing, run
+    {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
+    {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports},
+    {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
+    {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
+    {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},
+    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, nullptr, false, false, check_size_query},
+    {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write", applies::palette, nullptr, false, false,
+     check_palette_write},
+    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture,
+     nullptr, false, false, check_picture_write},
+    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, nullptr, false, false,
      check_short_write},
-    {"silent", "prints nothing on its standard output or error in any command", applies::always, true, check_silence},
+    {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,
+     check_silence},
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "known_plugins.h"
 #include "process_block.h"
-#include "system/write_counter.h"
+#include "write_counter.h"
 
 struct subject {
     std::string path;
@@ -25,9 +25,14 @@ struct contract_check {
     const char *id;     // the child's handle on it
     const char *title;  // what a PASS or FAIL line says
     applies to;
+    // Where the checks after it need it passed: why they do not run where it fails; else null.
+    const char *gate;
+    // Whether it loads the library itself; the others get it loaded, its writes counted.
+    bool loads_itself;
     // Whether it also fails where the library printed anything during it (the plug-ins print nothing).
     bool fails_when_printing;
-    // Why it failed, or nothing; `process` is the library's entry point, loaded in the child.
+    // Why it failed, or nothing; `process` is the library's entry point, loaded in the child
+    // (null for a check that loads the library itself).
     std::string (*run)(const subject &plugin, process_function process);
 };
 

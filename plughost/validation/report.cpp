@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr const char *result_words[] = {"pass", "fail", "not run"};
+
 std::string json_text(const std::string &text) {
     std::string quoted = "\"";
     for (const unsigned char c : text) {
@@ -230,7 +232,7 @@ std::string json_report(const std::vector<library_report> &reports) {
         for (std::size_t f = 0; f < report.findings.size(); ++f) {
             const finding &each = report.findings[f];
             out += (f == 0 ? "\n" : ",\n") + std::string("    {\"name\": ") + json_text(each.title) +
-                   ", \"result\": " + (each.reason.empty() ? "\"pass\"" : "\"fail\"") +
+                   ", \"result\": " + json_text(result_words[static_cast<int>(each.result)]) +
                    ", \"reason\": " + json_text(each.reason) + "}";
         }
         out += "\n  ], \"notes\": [";
@@ -264,11 +266,16 @@ std::optional<std::vector<library_report>> reports_of_json(const std::string &te
             const std::string *title = string_member(check, "name");
             const std::string *result = string_member(check, "result");
             const std::string *reason = string_member(check, "reason");
-            if (title == nullptr || result == nullptr || reason == nullptr || (*result != "pass" && *result != "fail") ||
-                (*result == "fail") == reason->empty()) {
+            if (title == nullptr || result == nullptr || reason == nullptr || (*result == "pass") != reason->empty()) {
                 return std::nullopt;
             }
-            report.findings.push_back({*title, *reason});
+            if (*result == "not run") {
+                report.findings.push_back(finding::not_run(*title, *reason));
+            } else if (*result == "pass" || *result == "fail") {
+                report.findings.emplace_back(*title, *reason);
+            } else {
+                return std::nullopt;
+            }
         }
         for (const json_value &note : notes->items) {
             if (note.is != json_value::kind::string) {

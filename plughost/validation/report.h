@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-struct finding {
-    std::string title;
-    std::string reason;  // empty when it passed
-};
+#include "base/finding.h"
 
 struct library_report {
     std::string path;
@@ -19,8 +16,9 @@ struct library_report {
     std::vector<std::string> notes;
 };
 
-// [{"library": PATH, "name": NAME, "checks": [{"name": TITLE, "result": "pass"|"fail",
-// "reason": WHY}...], "notes": [TEXT...]}...], one library a line or more.
+// [{"library": PATH, "name": NAME, "checks": [{"name": TITLE, "result": "pass"|"fail"|"not run",
+// "reason": WHY}...], "notes": [TEXT...]}...], one library a line or more; every check of the
+// library's kind is there, those that could not run with why.
 std::string json_report(const std::vector<library_report> &reports);
 
 // The reports of such a text; nothing where it is not one.

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "modules/module_kind.h"
 #include "modules/pe_image.h"
 #include "modules/windows_runtime.h"

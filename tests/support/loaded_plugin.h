@@ -23,6 +23,7 @@ public:
     }
     void call(record_image &record) const { library_.entry()(static_cast<process_block *>(record.address())); }
     void call_with_null() const { library_.entry()(nullptr); }
+    const plugin_library &library() const { return library_; }
 
 private:
     plugin_library library_;

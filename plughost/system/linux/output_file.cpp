@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "streams.h"
 #include "system/output_file.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <cwctype>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "streams.h"
 #include "system/open_file.h"
 #include "system/output_file.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "cli/failure.h"
-#include "pictures/png_output.h"
+#include "base/failure.h"
+#include "png/png_writer.h"
 #include "system/input_file.h"
 
 namespace {

@@ -1,8 +1,9 @@
-// Counts the block writes (fwrite) that a loaded plug-in makes, stream by stream, so that
-// validate can check "one block write" a palette and one a line. On Linux plughost itself stands
-// in for the C library's fwrite, which the plug-ins bind to when they are loaded; on Windows the
-// plug-in's import of fwrite is pointed at a counting stand-in while the counter lives. Each
-// platform has its own file. One counter at a time.
+// Sees every block write (fwrite) that a loaded plug-in makes, stream by stream, so that a host
+// can check "one block write" a palette and one a line: validate does, and so do the tests. On
+// Linux the program stands in for the C library's fwrite, which the plug-ins bind to when they
+// are loaded (a program that links plugin_write_counter exports it); on Windows the plug-in's
+// import of fwrite is pointed at a stand-in while the counter lives. Each platform has its own
+// file. One counter at a time.
 #ifndef WRITE_COUNTER_H
 #define WRITE_COUNTER_H
 
@@ -12,9 +13,12 @@
 
 #include "plugin_library.h"
 
-struct counted_write {
+struct block_write {
+    FILE *stream;
+    const unsigned char *source;
     std::size_t element_size;
     std::size_t count;
+    std::size_t returned;  // what the C library's fwrite returned
 };
 
 class write_counter {
@@ -27,19 +31,15 @@ public:
     // Whether the plug-in's writes are seen (on Windows: whether it imports fwrite by name).
     bool counting() const { return counting_; }
     // The writes to `stream` since the last call, which are then forgotten.
-    std::vector<counted_write> take(FILE *stream);
+    std::vector<block_write> take(FILE *stream);
 
     // Called by the stand-in fwrite.
-    static void record(FILE *stream, std::size_t element_size, std::size_t count);
+    static void record(const block_write &write);
 
 private:
     static write_counter *active_;  // the counter that record() fills, if any
     bool counting_ = false;
-    struct seen {
-        FILE *stream;
-        counted_write write;
-    };
-    std::vector<seen> writes_;
+    std::vector<block_write> writes_;
 };
 
 #endif

@@ -1,4 +1,4 @@
-#include "pictures/png_output.h"
+#include "png/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/failure.h"
+#include "base/failure.h"
 #include "system/input_file.h"
 
 struct png_writer::encoder {

@@ -1,4 +1,4 @@
-#include "cli/message_text.h"
+#include "base/message_text.h"
 
 #include <cstdio>
 

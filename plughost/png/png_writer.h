@@ -1,7 +1,7 @@
 // PNG pictures written a row at a time, so that a picture of any size takes the memory of a few
 // rows: with libpng, or with the Windows Imaging Component on Windows (each platform's file).
-#ifndef PNG_OUTPUT_H
-#define PNG_OUTPUT_H
+#ifndef PNG_WRITER_H
+#define PNG_WRITER_H
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "system/write_counter.h"
+#include "write_counter.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ fwrite_function original = nullptr;
 void **patched_entry = nullptr;
 
 std::size_t __cdecl counting_fwrite(const void *source, std::size_t element_size, std::size_t count, FILE *stream) {
-    write_counter::record(stream, element_size, count);
-    return original(source, element_size, count, stream);
+    const std::size_t returned = original(source, element_size, count, stream);
+    write_counter::record({stream, static_cast<const unsigned char *>(source), element_size, count, returned});
+    return returned;
 }
 
 // The import address table's entry for a function imported by name, or null.

@@ -1,12 +1,12 @@
-#include "write_probe.h"
-
+// The program exports fwrite (write_counter_exports.list), so a plug-in loaded into it writes
+// through the stand-in below, which hands each write on to the C library's own.
 #include <dlfcn.h>
 
 #include <cstdlib>
 
-namespace {
+#include "write_counter.h"
 
-write_probe *active_probe = nullptr;
+namespace {
 
 using fwrite_function = std::size_t (*)(const void *, std::size_t, std::size_t, FILE *);
 
@@ -20,20 +20,12 @@ fwrite_function library_fwrite() {
 
 }  // namespace
 
-bool write_probe::available() { return true; }
+write_counter::write_counter(const plugin_library &) : counting_(true) { active_ = this; }
 
-write_probe::write_probe(FILE *watched) : watched_(watched) { active_probe = this; }
-
-write_probe::~write_probe() { active_probe = nullptr; }
-
-void write_probe::record(FILE *stream, const block_write &write) {
-    if (active_probe != nullptr && stream == active_probe->watched_) {
-        active_probe->writes_.push_back(write);
-    }
-}
+write_counter::~write_counter() { active_ = nullptr; }
 
 extern "C" std::size_t fwrite(const void *source, std::size_t element_size, std::size_t count, FILE *stream) {
     const std::size_t returned = library_fwrite()(source, element_size, count, stream);
-    write_probe::record(stream, {static_cast<const unsigned char *>(source), element_size, count, returned});
+    write_counter::record({stream, static_cast<const unsigned char *>(source), element_size, count, returned});
     return returned;
 }

@@ -1,0 +1,20 @@
+// What an ELF shared library shows the dynamic loader, read from the file's bytes alone: the
+// symbols it exports. Either width and either byte order, whatever this machine's; every offset
+// is checked against the file, so a truncated or hostile file is refused with a reason.
+#ifndef ELF_IMAGE_H
+#define ELF_IMAGE_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct elf_image {
+    unsigned bits;     // 32 or 64
+    bool big_endian;
+    std::vector<std::string> exports;  // defined global and weak dynamic symbols
+};
+
+// Reads `bytes` as an ELF file; on a file that is none, or a malformed one, says why in `failure`.
+std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes, std::string &failure);
+
+#endif

@@ -1,0 +1,61 @@
+#include "protocol/child_protocol.h"
+
+#include <charconv>
+#include <optional>
+
+#include "base/failure.h"
+#include "system/child_process.h"
+
+namespace {
+
+std::string netstrings(const std::vector<std::string> &fields) {
+    std::string bytes;
+    for (const std::string &field : fields) {
+        bytes += std::to_string(field.size()) + ":" + field + ",";
+    }
+    return bytes;
+}
+
+// The fields of a whole answer; nothing where it is cut short or malformed.
+std::optional<std::vector<std::string>> fields_of(const std::string &bytes) {
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = 0;
+        const char *end = bytes.data() + bytes.size();
+        const auto [colon, error] = std::from_chars(bytes.data() + at, end, length);
+        if (error != std::errc() || colon == end || *colon != ':') {
+            return std::nullopt;
+        }
+        const auto start = static_cast<std::size_t>(colon - bytes.data()) + 1;
+        if (length >= bytes.size() - start || bytes[start + length] != ',') {
+            return std::nullopt;
+        }
+        fields.push_back(bytes.substr(start, length));
+        at = start + length + 1;
+    }
+    return fields;
+}
+
+}  // namespace
+
+child_answer ask_child(const std::vector<std::string> &words, double timeout) {
+    std::vector<std::string> job = words;
+    job.insert(job.begin(), child_command);
+    const child_outcome outcome = run_self(job, timeout);
+    child_answer result;
+    result.printed = outcome.output + outcome.errors;
+    if (outcome.how != child_outcome::ending::exited) {
+        result.failure = outcome.why;
+        return result;
+    }
+    const auto fields = fields_of(outcome.results);
+    if (!fields || fields->empty()) {
+        result.failure = "its process ended with status " + std::to_string(outcome.code) + " and no answer";
+        return result;
+    }
+    result.answered = true;
+    result.fields = *fields;
+    return result;
+}
+
+int answer_parent(const std::vector<std::string> &fields) { return send_to_parent(netstrings(fields)) ? 0 : exit_failure; }

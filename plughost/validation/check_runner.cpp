@@ -1,0 +1,51 @@
+#include "validation/check_runner.h"
+
+#include <exception>
+
+#include "base/failure.h"
+#include "plugin_library.h"
+#include "plugins/plugin_catalog.h"
+#include "system/open_file.h"
+#include "write_counter.h"
+
+namespace {
+
+std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word(*kind) : "none"; }
+
+std::string run_check(const contract_check &check, subject plugin) {
+    if (check.loads_itself) {
+        return check.run(plugin, nullptr);
+    }
+    plugin_library library(plugin.path);
+    if (library.entry() == nullptr) {
+        return library.failure();
+    }
+    write_counter writes(library);
+    plugin.writes = &writes;
+    return check.run(plugin, library.entry());
+}
+
+}  // namespace
+
+child_answer check_in_child(const contract_check &check, const subject &plugin, double timeout) {
+    return ask_child({"check", check.id, kind_name(plugin.kind), plugin.path}, timeout);
+}
+
+int check_job(const std::vector<std::string> &words) {
+    const contract_check *check = find_check(words.at(0));
+    if (check == nullptr) {
+        return exit_usage;
+    }
+    const std::string &path = words.at(2);
+    const std::string name = utf8_name(utf8_path(path).stem());
+    const subject plugin{path, name, kind_of_word(words.at(1)), find_known_plugin(name)};
+    std::string reason;
+    try {
+        reason = run_check(*check, plugin);
+    } catch (const failure &error) {
+        reason = error.message;
+    } catch (const std::exception &error) {
+        reason = error.what();
+    }
+    return answer_parent({reason});
+}

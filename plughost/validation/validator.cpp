@@ -1,0 +1,192 @@
+#include "validation/validator.h"
+
+#include "base/failure.h"
+#include "base/message_text.h"
+#include "modules/windows_runtime.h"
+#include "plugin_library.h"
+#include "plugins/plugin_catalog.h"
+#include "plugins/plugin_queries.h"
+#include "system/child_process.h"
+#include "system/input_file.h"
+#include "system/open_file.h"
+#include "validation/check_runner.h"
+#include "validation/contract_checks.h"
+#include "validation/wine_validation.h"
+
+namespace {
+
+std::optional<host_program> read_host(const std::string &path, const std::string &name, std::string &failure) {
+    auto image = read_pe_image(read_whole_input(path, module_read_limit, module_read_limit_text, "programs"), failure);
+    if (!image) {
+        return std::nullopt;
+    }
+    return host_program{name, std::move(*image)};
+}
+
+// A report as it is made, each finding and note told to the listener at once.
+class report_maker {
+public:
+    report_maker(library_report &report, const report_listener &listener) : report_(report), listener_(listener) {}
+
+    void add(const finding &found) {
+        report_.findings.push_back(found);
+        if (listener_.found) {
+            listener_.found(report_, found);
+        }
+    }
+    void note(const std::string &line) {
+        report_.notes.push_back(line);
+        if (listener_.noted) {
+            listener_.noted(report_, line);
+        }
+    }
+    // The checks of the table from `from` on that apply to `kind` do not run, for the reason `why`.
+    void not_run(std::size_t from, std::optional<plugin_kind> kind, const std::string &why) {
+        const auto checks = contract_checks();
+        int count = 0;
+        for (std::size_t k = from; k < checks.size(); ++k) {
+            if (applies_to(checks[k], kind)) {
+                add(finding::not_run(checks[k].title, why));
+                ++count;
+            }
+        }
+        if (count > 0) {
+            note(std::to_string(count) + (count == 1 ? " check" : " checks") + " not run: " + why);
+        }
+    }
+
+private:
+    library_report &report_;
+    const report_listener &listener_;
+};
+
+// The options that the Windows plughost.exe is handed under Wine: the same limits and host.
+std::vector<std::string> wine_options(const validation_options &options) {
+    std::vector<std::string> words = {"--timeout", seconds_text(options.timeout)};
+    if (options.host) {
+        words.insert(words.end(), {"--host", *options.host});
+    }
+    return words;
+}
+
+}  // namespace
+
+validator::validator(validation_options options) : options_(std::move(options)) {
+    std::string failure;
+    if (options_.host) {
+        host_ = read_host(*options_.host, utf8_name(utf8_path(*options_.host).filename()), failure);
+        if (!host_) {
+            fail("validate: the host " + *options_.host + " cannot be read: " + failure);
+        }
+    }
+    // What this plughost is decides what it can run: libraries of its own target, and on Windows
+    // of its own C runtime, whose streams it hands over.
+    self_ = module_kind_of(read_input(executable_path(), module_kind_head).bytes);
+    if (self_.is == module_kind::format::pe) {
+        self_as_host_ = read_host(executable_path(), "this plughost.exe", failure);
+    }
+}
+
+library_report validator::validate(const std::string &path, const report_listener &listener) const {
+    library_report report;
+    report.path = path;
+    report.name = utf8_name(utf8_path(path).stem());
+    report_maker made(report, listener);
+    subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
+
+    // A FIFO or a device could block a read, or never end: it is no library.
+    if (const std::string what = not_a_regular_file(path); !what.empty()) {
+        made.add({"is a shared library", "it is " + what + ", not a regular file"});
+        made.not_run(0, plugin.kind, "no shared library");
+        return report;
+    }
+    std::vector<unsigned char> file;
+    try {
+        file = read_whole_input(path, module_read_limit, module_read_limit_text, "libraries");
+    } catch (const failure &unreadable) {
+        made.add({"can be read", unreadable.message});
+        made.not_run(0, plugin.kind, "a file that cannot be read");
+        return report;
+    }
+    const module_kind kind = module_kind_of(file);
+    if (!kind.shared_library) {
+        made.add({"is a shared library", "it is " + kind.description()});
+        made.not_run(0, plugin.kind, "no shared library");
+        return report;
+    }
+    const bool windows_dll = kind.is == module_kind::format::pe;
+    const bool windows_self = self_.is == module_kind::format::pe;
+    if (options_.under_wine && windows_dll && !windows_self) {
+        const library_report wine =
+            validate_under_wine(path, options_.windows_plughost, wine_options(options_), options_.timeout, options_.verbose);
+        for (const finding &each : wine.findings) {
+            made.add(each);
+        }
+        for (const std::string &line : wine.notes) {
+            made.note(line);
+        }
+        return report;
+    }
+    bool other_runtime = false;
+    if (windows_dll) {
+        for (const finding &each : check_windows_module(file, host_)) {
+            made.add(each);
+        }
+        // A DLL that writes with one C runtime's fwrite writes to streams of that runtime alone.
+        std::string failure;
+        const auto image = read_pe_image(file, failure);
+        const std::vector<std::string> runtimes = image ? c_runtimes_of(*image) : std::vector<std::string>{};
+        const std::vector<std::string> own = self_as_host_ ? c_runtimes_of(self_as_host_->image) : std::vector<std::string>{};
+        if (kind.same_target(self_) && runtimes.size() == 1 && own.size() == 1 && runtimes[0] != own[0]) {
+            made.add({"shares the C runtime of this plughost.exe", "it writes with " + runtimes[0] + "'s fwrite, this plughost.exe with " +
+                                                                   own[0] + "'s; the plughost.exe of " + runtimes[0] + " checks it"});
+            other_runtime = true;
+        }
+    } else if (host_) {
+        made.add({"shares the C runtime of " + host_->name, "it is no Windows DLL"});
+    }
+    if (!kind.same_target(self_)) {
+        const bool needs_wine = windows_dll && !windows_self;
+        const std::string who = needs_wine ? "its behaviour checks run on Windows, or here with --wine"
+                                           : "the " + std::to_string(kind.bits) + "-bit plughost of " +
+                                                 (windows_dll ? "Windows" : "Linux") + " for " + kind.machine + " checks it";
+        made.add({"can be loaded by this plughost", "it is " + kind.description() + "; " + who});
+        made.not_run(0, plugin.kind, needs_wine ? "a Windows DLL's behaviour checks need Windows or --wine"
+                                                : "a library of another target needs its own plughost");
+        return report;
+    }
+    if (other_runtime) {
+        made.not_run(0, plugin.kind, "a DLL of another C runtime needs the plughost.exe of that runtime");
+        return report;
+    }
+
+    bool kind_asked = plugin.kind.has_value();
+    const auto checks = contract_checks();
+    for (std::size_t k = 0; k < checks.size(); ++k) {
+        const contract_check &check = checks[k];
+        // A library whose name tells no kind is asked which size query it answers, once a check needs a kind.
+        if (check.to != applies::always && !kind_asked) {
+            kind_asked = true;
+            const child_answer asked = kind_in_child(path, options_.timeout);
+            plugin.kind = asked.answered ? kind_of_word(asked.fields[0]) : std::nullopt;
+            if (!plugin.kind) {
+                made.add({"answers the size query of its kind", "it answers neither CMD_ENTRY_SIZE nor CMD_PICTURE_SIZE"});
+            }
+        }
+        if (!applies_to(check, plugin.kind)) {
+            continue;
+        }
+        const child_answer answer = check_in_child(check, plugin, options_.timeout);
+        std::string reason = answer.answered ? answer.fields[0] : answer.failure;
+        if (reason.empty() && check.fails_when_printing && !answer.printed.empty()) {
+            reason = "it printed " + std::to_string(answer.printed.size()) + " bytes, starting \"" +
+                     escaped_text(answer.printed.substr(0, 40)) + "\"";
+        }
+        made.add({check.title, reason});
+        if (check.gate != nullptr && !reason.empty()) {
+            made.not_run(k + 1, plugin.kind, check.gate);
+            break;
+        }
+    }
+    return report;
+}

@@ -1,0 +1,47 @@
+// The write counter that the behaviour tests and validate rely on sees every block write of a
+// plug-in, on every platform: a plug-in that writes each entry on its own is seen doing so.
+#include <gtest/gtest.h>
+
+#include "plugin_client.h"
+#include "plugin_library.h"
+#include "spread_bytes.h"
+#include "test_streams.h"
+#include "write_counter.h"
+
+namespace {
+
+struct counted_plugin {
+    const char *name;
+    bool broken;         // one of the test plug-ins that break the contract
+    std::size_t writes;  // for 4 entries of 3 bytes
+};
+
+class write_counter_test : public testing::TestWithParam<counted_plugin> {};
+
+TEST_P(write_counter_test, sees_each_block_write_that_a_plug_in_makes) {
+    const plugin_library library(
+        plugin_path(GetParam().broken ? BROKEN_PLUGIN_DIRECTORY : default_plugin_directory(), GetParam().name));
+    ASSERT_NE(library.entry(), nullptr) << library.failure();
+    write_counter counter(library);
+    ASSERT_TRUE(counter.counting());
+    const std::vector<unsigned char> entries = spread_bytes(12);
+    captured_stream out, other;
+    ASSERT_TRUE(write_palette(library.entry(), entries.data(), 4, out.stream()));
+    EXPECT_TRUE(counter.take(other.stream()).empty());
+    const std::vector<block_write> seen = counter.take(out.stream());
+    ASSERT_EQ(seen.size(), GetParam().writes);
+    std::size_t bytes = 0;
+    for (const block_write &each : seen) {
+        EXPECT_EQ(each.element_size, 1u);
+        EXPECT_EQ(each.returned, each.count);
+        bytes += each.count;
+    }
+    EXPECT_EQ(bytes, 12u);
+    EXPECT_TRUE(counter.take(out.stream()).empty()) << "what was taken is forgotten";
+}
+
+INSTANTIATE_TEST_SUITE_P(plugins, write_counter_test,
+                         testing::Values(counted_plugin{"colormap_per_entry", true, 4}, counted_plugin{"colormap_triple24", false, 1}),
+                         [](const testing::TestParamInfo<counted_plugin> &info) { return std::string(info.param.name); });
+
+}  // namespace
