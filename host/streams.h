@@ -29,6 +29,10 @@ public:
     FILE *stream() const { return stream_; }
     // Closes the stream and hands over what was written to it.
     std::vector<unsigned char> take();
+    // Hands over what was written since the last such call into `bytes`, and starts again from
+    // nothing, the stream still open: one stream serves many writes in turn, in the memory of
+    // the largest of them. Throws std::runtime_error where the stream cannot be read back.
+    void take_written(std::vector<unsigned char> &bytes);
 
 private:
     char *buffer_ = nullptr;

@@ -2,24 +2,15 @@
 # The contract header in every dialect that hosts are written in: C89 to C17 and C++98 to C++20
 # with GCC and Clang (-pedantic-errors), 32- and 64-bit, and Clang as Visual C++ 6.0 (1200) to
 # 2022 (1938), C and C++, both widths, against stand-ins for those compilers' C headers, with a
-# <stdint.h> only from 2010 (1600) on. Prints a line for each that fails.
+# <stdint.h> only from 2010 (1600) on. Prints a line for each.
 #   check_header_dialects.sh SOURCE_DIR
 set -u
 source_dir=$1
 test_source=$source_dir/tests/header/header_dialects.c
 standins=$source_dir/tests/header/old_msvc_headers
-passed=0 failed=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  local log
-  if log=$("$@" 2>&1); then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL $what: $(echo "$log" | grep -m1 -E 'error' || echo "$log" | head -n 1)"
-  fi
-}
+. "$(dirname "$0")/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 for width in 32 64; do
   for compiler in gcc clang; do
     for standard in c89 c99 c11 c17; do

@@ -11,20 +11,9 @@ set -euo pipefail
 native=$(realpath "$1") other_runtime=$(realpath "$2")
 shift 2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-work=$native/install-check
-rm -rf "$work"
+. "$(dirname "$0")/checks.sh"
+work=$(fresh_folder "$native/install-check")
 prefix=$work/prefix
-failed=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    echo "ok $what"
-  else
-    echo "FAIL $what:"; sed 's/^/  | /' "$work/last.log"; failed=1
-  fi
-}
-mkdir -p "$work"
 check "install --strip" cmake --install "$native" --prefix "$prefix" --strip
 for file in bin/plughost include/process_block.h share/doc/palette_picture_plugins/README.md \
     share/man/man1/plughost.1 lib/cmake/PalettePicturePlugins/PalettePicturePluginsConfig.cmake \
@@ -104,4 +93,5 @@ check "asking it for another runtime stops the configure, naming both" bash -c "
   -B '$work/grey8-wrong' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$source_dir/cmake/toolchains/windows-i686.cmake' \
   -DPalettePicturePlugins_DIR='$oprefix/lib/cmake/PalettePicturePlugins' -DPLUGIN_WINDOWS_CRT=ucrt 2>&1 |
   tr -s ' \n' ' ' | grep -q 'PLUGIN_WINDOWS_CRT is ucrt, but this PalettePicturePlugins package .* is built for $runtime'"
-[ $failed = 0 ] && echo "install: passed" || { echo "install: failed"; exit 1; }
+echo "install: $passed passed, $failed failed"
+[ "$failed" = 0 ]

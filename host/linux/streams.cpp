@@ -42,3 +42,14 @@ std::vector<unsigned char> memory_stream::take() {
     const auto *bytes = reinterpret_cast<unsigned char *>(buffer_);
     return {bytes, bytes + size_};
 }
+
+// A memory stream's size, once flushed, is its position (POSIX): back at the start, the next
+// writes replace the bytes taken.
+void memory_stream::take_written(std::vector<unsigned char> &bytes) {
+    if (std::fflush(stream_) != 0) {
+        throw std::runtime_error(std::string("cannot write to a memory stream: ") + std::strerror(errno));
+    }
+    const auto *written = reinterpret_cast<unsigned char *>(buffer_);
+    bytes.assign(written, written + size_);
+    std::rewind(stream_);
+}

@@ -54,13 +54,23 @@ memory_stream::~memory_stream() {
 
 std::vector<unsigned char> memory_stream::take() {
     std::vector<unsigned char> bytes;
-    std::fflush(stream_);
-    std::rewind(stream_);
-    unsigned char chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stream_)) > 0;) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
+    take_written(bytes);
     std::fclose(stream_);
     stream_ = nullptr;
     return bytes;
+}
+
+// The temporary file keeps the largest band's length; what counts is the position the writes
+// reached, and back at the start the next writes replace the bytes taken.
+void memory_stream::take_written(std::vector<unsigned char> &bytes) {
+    const long written = std::fflush(stream_) == 0 ? std::ftell(stream_) : -1;
+    if (written < 0) {
+        throw std::runtime_error(std::string("cannot write to a temporary stream: ") + std::strerror(errno));
+    }
+    bytes.resize(static_cast<std::size_t>(written));
+    std::rewind(stream_);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+        throw std::runtime_error(std::string("cannot read back a temporary stream: ") + std::strerror(errno));
+    }
+    std::rewind(stream_);
 }

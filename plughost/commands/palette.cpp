@@ -157,10 +157,11 @@ int run_palette(const std::vector<std::string> &words) {
             count = args.integer("--count", 0, 256);
         }
         const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
-        const std::int32_t entry_size = palette_entry_size(plugin, call_timeout(args));
+        const plugin_watch watch(plugin.name, call_timeout(args));
+        const std::int32_t entry_size = palette_entry_size(plugin, watch);
         const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
                                                args.flag("--strict") ? leftover::refused : leftover::warned);
-        triplets = decode_palette(plugin, entry_size, source, count, call_timeout(args));
+        triplets = decode_palette(plugin, entry_size, source, count, watch);
         plugin_name = plugin.name, source_name = source.name;
     }
 

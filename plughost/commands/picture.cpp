@@ -35,7 +35,8 @@ int run_picture(const std::vector<std::string> &words) {
                                            args.flag("--strict") ? leftover::refused : leftover::warned);
 
     output_file output(output_path, output_kind::binary);
-    write_picture_lines(plugin, source, geometry, output.stream(), shown_name(output.path(), false), call_timeout(args));
+    const plugin_watch watch(plugin.name, call_timeout(args));
+    write_picture_lines(plugin, source, geometry, output.stream(), shown_name(output.path(), false), watch);
     output.commit();
     return 0;
 }

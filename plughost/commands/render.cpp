@@ -14,7 +14,9 @@
 #include "png/png_writer.h"
 #include "plugins/plugin_jobs.h"
 #include "system/input_file.h"
+#include "streams.h"
 #include "system/output_file.h"
+#include "system/plugin_watch.h"
 
 namespace {
 
@@ -58,29 +60,33 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     }
     const png_header header = picture->header(colours);
     std::optional<loaded> planes_plugin;
+    std::optional<plugin_watch> planes_watch;
     if (picture->planar_lines > 0) {
         planes_plugin.emplace(load_plugin(directory, picture_plugin_name, plugin_kind::picture));
+        planes_watch.emplace(planes_plugin->name, timeout);
     }
     const std::size_t stored_bytes = picture->line_bytes * static_cast<std::size_t>(std::max(picture->planar_lines, 1));
     const std::size_t band_rows = std::max<std::size_t>(1, band_bytes / std::max<std::size_t>(stored_bytes, 1));
-    // The stored rows are read into the source that the picture plug-in is handed.
-    source_file band = memory_source(input.name(), std::vector<unsigned char>(band_rows * stored_bytes));
+    // A band of stored rows, read from the file; planar ones go through the picture plug-in into
+    // one stream for the run, whose lines are taken band by band.
+    std::vector<unsigned char> band(band_rows * stored_bytes);
+    memory_stream band_lines;
+    std::vector<unsigned char> lines;
     std::vector<unsigned char> pixels(png_row_bytes(header));
     output_file output(output_path, output_kind::binary);
     png_writer png(output, header);
     for (std::uint32_t first = 0; first < picture->height;) {
         const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture->height - first));
-        band.bytes.resize(rows * stored_bytes);
-        band.size = static_cast<std::int64_t>(band.bytes.size());
         for (std::uint32_t row = 0; row < rows; ++row) {
-            picture->read_row(band.bytes.data() + row * stored_bytes, first + row);
+            picture->read_row(band.data() + row * stored_bytes, first + row);
         }
-        std::vector<unsigned char> lines;
-        const unsigned char *stored = band.bytes.data();
+        const unsigned char *stored = band.data();
         if (planes_plugin) {
             const picture_geometry geometry{static_cast<std::int32_t>(picture->line_bytes), 0, static_cast<std::int32_t>(rows),
                                             picture->planar_lines};
-            lines = picture_lines(*planes_plugin, band, geometry, timeout);
+            write_lines(*planes_plugin, {band.data(), rows * stored_bytes}, input.name(), geometry, band_lines.stream(),
+                        "the picture's lines in memory", *planes_watch);
+            band_lines.take_written(lines);
             stored = lines.data();
         }
         for (std::uint32_t row = 0; row < rows; ++row) {
@@ -122,19 +128,23 @@ void render_raw(const arguments &args, const std::string &output_path) {
     if (args.value("--palette-count")) {
         palette_count = args.integer("--palette-count", 1, 256);
     }
-    const std::int32_t entry_size = palette_entry_size(palette_plugin, call_timeout(args));
-    const std::vector<unsigned char> palette = decode_palette(
-        palette_plugin, entry_size,
-        read_source(args.required("--palette"), palette_offset, static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size),
-                    after_use),
-        palette_count, call_timeout(args));
+    const double timeout = call_timeout(args);
+    const std::vector<unsigned char> palette = [&] {
+        const plugin_watch watch(palette_plugin.name, timeout);
+        const std::int32_t entry_size = palette_entry_size(palette_plugin, watch);
+        return decode_palette(palette_plugin, entry_size,
+                              read_source(args.required("--palette"), palette_offset,
+                                          static_cast<std::uint64_t>(palette_count.value_or(256) * entry_size), after_use),
+                              palette_count, watch);
+    }();
     if (palette.empty()) {
         fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
     }
+    const plugin_watch watch(picture_plugin.name, timeout);
     const std::vector<unsigned char> lines =
         picture_lines(picture_plugin,
                       read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
-                      geometry, call_timeout(args));
+                      geometry, watch);
     const png_header header{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows), png_pixels::indexed,
                             palette, {}};
     const std::vector<unsigned char> pixels = indexed_pixels(lines, header.width, header.height,

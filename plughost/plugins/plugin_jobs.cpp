@@ -45,9 +45,11 @@ source_file read_source(const std::string &path, std::int64_t offset, std::uint6
     return source;
 }
 
-std::int32_t palette_entry_size(const loaded &plugin, double timeout) {
-    const plugin_watch watching(plugin.name, timeout);
-    const auto entry_size = query_entry_size(plugin.library.entry());
+std::int32_t palette_entry_size(const loaded &plugin, const plugin_watch &watch) {
+    const auto entry_size = [&] {
+        const plugin_watch::call watched(watch);
+        return query_entry_size(plugin.library.entry());
+    }();
     if (!entry_size || *entry_size <= 0) {
         fail(plugin.name + ": does not answer a usable entry size");
     }
@@ -67,8 +69,7 @@ std::int64_t picture_span(const picture_geometry &geometry) {
 }
 
 std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t entry_size, const source_file &source,
-                                          std::optional<std::int64_t> count, double timeout) {
-    const plugin_watch watching(plugin.name, timeout);
+                                          std::optional<std::int64_t> count, const plugin_watch &watch) {
     const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
     const std::int64_t available = source.size < 0 ? read : source.size - source.offset;
     const std::string entries_of = " entries of " + plural(entry_size, "byte");
@@ -94,8 +95,12 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
     }
     tell_leftover(source, *count * entry_size, "the " + std::to_string(*count) + (*count == 1 ? " entry" : " entries"));
     memory_stream triplets;
-    if (!write_palette(plugin.library.entry(), source.bytes.data() + source.offset, static_cast<std::int32_t>(*count),
-                       triplets.stream())) {
+    const bool written = [&] {
+        const plugin_watch::call watched(watch);
+        return write_palette(plugin.library.entry(), source.bytes.data() + source.offset, static_cast<std::int32_t>(*count),
+                             triplets.stream());
+    }();
+    if (!written) {
         fail(plugin.name + ": reported a short write of the palette");
     }
     return triplets.take();
@@ -104,7 +109,8 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
 std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories, const std::vector<unsigned char> &triplets,
                                              const std::string &name, double timeout) {
     const loaded plugin = load_plugin(directories, colour_map_plugin_name, plugin_kind::palette);
-    const std::int32_t entry_size = palette_entry_size(plugin, timeout);
+    const plugin_watch watch(plugin.name, timeout);
+    const std::int32_t entry_size = palette_entry_size(plugin, watch);
     if (entry_size != 3) {
         fail(plugin.name + ": answers an entry size of " + std::to_string(entry_size) + "; a colour map has 3 bytes an entry");
     }
@@ -114,16 +120,18 @@ std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &dir
         const std::vector<unsigned char> decoded =
             decode_palette(plugin, entry_size, memory_source(name, {triplets.begin() + static_cast<std::ptrdiff_t>(first),
                                                                     triplets.begin() + static_cast<std::ptrdiff_t>(first + bytes)}),
-                           static_cast<std::int64_t>(bytes / 3), timeout);
+                           static_cast<std::int64_t>(bytes / 3), watch);
         colours.insert(colours.end(), decoded.begin(), decoded.end());
     }
     return colours;
 }
 
-void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output, const std::string &output_name, double timeout) {
-    const plugin_watch watching(plugin.name, timeout);
-    const auto size = query_picture_size(plugin.library.entry(), geometry);
+void write_lines(const loaded &plugin, std::span<const unsigned char> source, const std::string &source_name,
+                 const picture_geometry &geometry, FILE *output, const std::string &output_name, const plugin_watch &watch) {
+    const auto size = [&] {
+        const plugin_watch::call watched(watch);
+        return query_picture_size(plugin.library.entry(), geometry);
+    }();
     if (!size) {
         fail(plugin.name + ": does not answer the picture size query");
     }
@@ -133,13 +141,15 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
         fail(plugin.name + ": answered a picture size of " + std::to_string(*size) + " bytes, not " +
              std::to_string(span));
     }
-    const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
-    if (read < span) {
-        fail(source.name + ": " + plural(read, "byte") + " after offset " + std::to_string(source.offset) +
-             "; the picture needs " + std::to_string(span));
+    if (static_cast<std::int64_t>(source.size()) < span) {
+        fail(source_name + ": " + plural(static_cast<std::int64_t>(source.size()), "byte") + "; the picture needs " +
+             std::to_string(span));
     }
-    tell_leftover(source, span, "the picture");
-    if (!write_picture(plugin.library.entry(), geometry, source.bytes.data() + source.offset, output)) {
+    const bool written = [&] {
+        const plugin_watch::call watched(watch);
+        return write_picture(plugin.library.entry(), geometry, source.data(), output);
+    }();
+    if (!written) {
         // Where the stream refused a write, that is the cause to name.
         if (std::ferror(output) != 0) {
             fail(output_name + ": cannot be written: " + std::strerror(errno));
@@ -148,9 +158,22 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
     }
 }
 
+void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
+                         FILE *output, const std::string &output_name, const plugin_watch &watch) {
+    const std::int64_t span = picture_span(geometry);
+    const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
+    if (read < span) {
+        fail(source.name + ": " + plural(read, "byte") + " after offset " + std::to_string(source.offset) +
+             "; the picture needs " + std::to_string(span));
+    }
+    tell_leftover(source, span, "the picture");
+    write_lines(plugin, {source.bytes.data() + source.offset, static_cast<std::size_t>(span)}, source.name, geometry, output,
+                output_name, watch);
+}
+
 std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
-                                         const picture_geometry &geometry, double timeout) {
+                                         const picture_geometry &geometry, const plugin_watch &watch) {
     memory_stream lines;
-    write_picture_lines(plugin, source, geometry, lines.stream(), "the picture's lines in memory", timeout);
+    write_picture_lines(plugin, source, geometry, lines.stream(), "the picture's lines in memory", watch);
     return lines.take();
 }

@@ -1,5 +1,6 @@
-// The watch catches the signals by which a crash ends a program, and a timer's SIGALRM; its
-// handlers only write a line made beforehand, remove the temporary output and end the run.
+// During a call the watch catches the signals by which a crash ends a program, and a timer's
+// SIGALRM; its handlers only write a line made beforehand, remove the temporary output and end
+// the run.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -51,7 +52,11 @@ extern "C" void report_timeout(int) {
 
 }  // namespace
 
-plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
+struct plugin_watch::state {
+    itimerval limit{};
+};
+
+plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) : state_(std::make_unique<state>()) {
     for (std::size_t k = 0; k < crash_count; ++k) {
         const std::string line = "plughost: " + plugin + ": crashed with signal " + std::to_string(crashes[k]) + " (" +
                                  strsignal(crashes[k]) + ")\n";
@@ -60,7 +65,14 @@ plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
     const std::string line =
         "plughost: " + plugin + ": did not return within " + seconds_text(timeout_seconds) + " s (--timeout)\n";
     std::strncpy(timeout_line, line.c_str(), sizeof timeout_line - 1);
+    state_->limit.it_value.tv_sec = static_cast<time_t>(timeout_seconds);
+    state_->limit.it_value.tv_usec =
+        static_cast<suseconds_t>((timeout_seconds - static_cast<double>(state_->limit.it_value.tv_sec)) * 1e6);
+}
 
+plugin_watch::~plugin_watch() = default;
+
+plugin_watch::call::call(const plugin_watch &watch) : watch_(watch) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = report_crash;
@@ -69,13 +81,10 @@ plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
     }
     action.sa_handler = report_timeout;
     sigaction(SIGALRM, &action, &previous_timer_action);
-    itimerval timer{};
-    timer.it_value.tv_sec = static_cast<time_t>(timeout_seconds);
-    timer.it_value.tv_usec = static_cast<suseconds_t>((timeout_seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    setitimer(ITIMER_REAL, &watch_.state_->limit, nullptr);
 }
 
-plugin_watch::~plugin_watch() {
+plugin_watch::call::~call() {
     itimerval stopped{};
     setitimer(ITIMER_REAL, &stopped, nullptr);
     sigaction(SIGALRM, &previous_timer_action, nullptr);

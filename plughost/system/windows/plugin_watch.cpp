@@ -1,5 +1,6 @@
-// The watch is an unhandled-exception filter and a thread that waits for the time limit; both
-// write a line made beforehand, remove the temporary output and end the run.
+// During a call the watch is an unhandled-exception filter and a waitable timer, which one thread
+// waits on for the watch's life; both write a line made beforehand, remove the temporary output
+// and end the run.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,10 +16,7 @@ namespace {
 
 std::string watched_plugin;
 char timeout_line[192];
-HANDLE returned = nullptr;
-HANDLE waiter = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
-DWORD timeout_milliseconds = 0;
 
 void write_line(const char *line, DWORD length) {
     DWORD wrote = 0;
@@ -33,8 +31,21 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS *exception) {
     ExitProcess(code);
 }
 
-DWORD WINAPI wait_for_the_limit(void *) {
-    if (WaitForSingleObject(returned, timeout_milliseconds) == WAIT_TIMEOUT) {
+}  // namespace
+
+struct plugin_watch::state {
+    LARGE_INTEGER limit{};      // relative, in units of 100 ns (negative)
+    HANDLE timer = nullptr;     // set while a call runs
+    HANDLE stopping = nullptr;  // set when the watch ends
+    HANDLE waiter = nullptr;
+};
+
+namespace {
+
+DWORD WINAPI wait_for_the_limit(void *watched) {
+    const auto *watch = static_cast<const plugin_watch::state *>(watched);
+    const HANDLE either[] = {watch->stopping, watch->timer};
+    if (WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         write_line(timeout_line, static_cast<DWORD>(std::strlen(timeout_line)));
         remove_pending_output();
         ExitProcess(1);
@@ -44,21 +55,31 @@ DWORD WINAPI wait_for_the_limit(void *) {
 
 }  // namespace
 
-plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) {
+plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) : state_(std::make_unique<state>()) {
     watched_plugin = plugin;
     std::snprintf(timeout_line, sizeof timeout_line, "plughost: %s: did not return within %s s (--timeout)\n",
                   plugin.c_str(), seconds_text(timeout_seconds).c_str());
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    previous_filter = SetUnhandledExceptionFilter(report_crash);
-    timeout_milliseconds = static_cast<DWORD>(timeout_seconds * 1000);
-    returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    waiter = CreateThread(nullptr, 0, wait_for_the_limit, nullptr, 0, nullptr);
+    state_->limit.QuadPart = -static_cast<LONGLONG>(timeout_seconds * 1e7);
+    state_->timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    state_->stopping = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    state_->waiter = CreateThread(nullptr, 0, wait_for_the_limit, state_.get(), 0, nullptr);
 }
 
 plugin_watch::~plugin_watch() {
-    SetEvent(returned);
-    WaitForSingleObject(waiter, INFINITE);
-    CloseHandle(waiter);
-    CloseHandle(returned);
+    SetEvent(state_->stopping);
+    WaitForSingleObject(state_->waiter, INFINITE);
+    CloseHandle(state_->waiter);
+    CloseHandle(state_->stopping);
+    CloseHandle(state_->timer);
+}
+
+plugin_watch::call::call(const plugin_watch &watch) : watch_(watch) {
+    previous_filter = SetUnhandledExceptionFilter(report_crash);
+    SetWaitableTimer(watch_.state_->timer, &watch_.state_->limit, 0, nullptr, nullptr, FALSE);
+}
+
+plugin_watch::call::~call() {
+    CancelWaitableTimer(watch_.state_->timer);
     SetUnhandledExceptionFilter(previous_filter);
 }
