@@ -15,8 +15,14 @@ set(msvcrt_version_ucrt 0x0E00)
 if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   enable_language(ASM)
 endif()
+
+# What the C++ code of the build compiles and links with, as usage requirements of one target:
+# every library and program of C++ links it (after all of them on a program's link line, the
+# runtime's libraries end it), while the plug-ins link as C, by the kit's rules, and name their
+# runtime themselves.
+add_library(windows_program_runtime INTERFACE)
 if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
-  add_compile_definitions(__MSVCRT_VERSION__=${msvcrt_version_${PLUGIN_WINDOWS_CRT}}
+  target_compile_definitions(windows_program_runtime INTERFACE __MSVCRT_VERSION__=${msvcrt_version_${PLUGIN_WINDOWS_CRT}}
     $<$<STREQUAL:${PLUGIN_WINDOWS_CRT},ucrt>:_UCRT>)
 endif()
 
@@ -52,19 +58,21 @@ endif()
 
 # Every program links its C++ and compiler runtimes statically: it needs nothing but the system
 # and the build's C runtime, under Wine as on Windows.
-string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
+target_link_options(windows_program_runtime INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-static>)
 
-# Programs link the default libraries with the chosen runtime in the place of msvcrt, at the
-# end of the line where the default ones go (the plug-ins link as C and name their runtime
-# themselves).
+# Programs link the default libraries with the chosen runtime in the place of msvcrt, as one
+# group at the end of the line.
 if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
-  string(APPEND CMAKE_EXE_LINKER_FLAGS " -nodefaultlibs")
-  set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group -lstdc++ -lmingw32 -lgcc -lgcc_eh -lpthread -lmoldname -lmingwex -l${PLUGIN_WINDOWS_CRT} -lkernel32 -ladvapi32 -lshell32 -luser32 -Wl,--end-group")
+  target_link_options(windows_program_runtime INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-nodefaultlibs>)
+  target_link_libraries(windows_program_runtime INTERFACE -Wl,--start-group stdc++ mingw32 gcc gcc_eh pthread moldname mingwex
+    ${PLUGIN_WINDOWS_CRT} kernel32 advapi32 shell32 user32 -Wl,--end-group)
 endif()
 
-# What a program of the build needs beyond that: winpthreads calls _setjmp, which the 64-bit
-# UCRT has under another name; the side-by-side runtimes need the program's manifest.
+# A program of the build: the runtime above, and what it needs beyond that: winpthreads calls
+# _setjmp, which the 64-bit UCRT has under another name; the side-by-side runtimes need the
+# program's manifest.
 function(use_windows_runtime target)
+  target_link_libraries(${target} PRIVATE windows_program_runtime)
   target_sources(${target} PRIVATE ${PLUGIN_WINDOWS_PROGRAM_MANIFEST})
   if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ucrt_setjmp_x86_64.S)

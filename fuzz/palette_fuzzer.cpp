@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (command) {
     case CMD_DESCRIBE:
         if (std::memcmp(block.description, plugin.description, length + 1) != 0 ||
-            !record.changed_outside(offsetof(process_block, description),
-                                    offsetof(process_block, description) + length + 1).empty()) {
+            !record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1)
+                 .empty()) {
             finding("the description is wrong or spills");
         }
         break;
@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case CMD_WRITE_PALETTE: {
         const auto expected = reference_triplets(plugin, source.get(), static_cast<std::size_t>(entries));
-        if (!record.changed_outside().empty() || block.error != (count != entries ? 1 : 0) ||
-            written != expected) {
+        if (!record.changed_outside().empty() || block.error != (count != entries ? 1 : 0) || written != expected) {
             finding("the palette write is wrong");
         }
         break;

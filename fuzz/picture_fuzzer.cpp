@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     // A sound write reads every line but not the gap after the last one.
-    const std::size_t readable =
-        command == CMD_WRITE_PICTURE && sound && drawn && line_bytes > 0
-            ? static_cast<std::size_t>((lines - 1) * (__int128{line_bytes} + line_gap) + line_bytes)
-            : 0;
+    const std::size_t readable = command == CMD_WRITE_PICTURE && sound && drawn && line_bytes > 0
+                                     ? static_cast<std::size_t>((lines - 1) * (__int128{line_bytes} + line_gap) + line_bytes)
+                                     : 0;
     std::unique_ptr<unsigned char[]> source(new unsigned char[readable]);
     for (std::size_t i = 0; i < readable; ++i) {
         source[i] = static_cast<unsigned char>(i < input.rest_size() ? input.rest()[i] : i * 13);
@@ -74,13 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (command) {
     case CMD_DESCRIBE:
         if (std::memcmp(block.description, description, sizeof description) != 0 ||
-            !record.changed_outside(offsetof(process_block, description),
-                                    offsetof(process_block, description) + sizeof description).empty()) {
+            !record
+                 .changed_outside(offsetof(process_block, description), offsetof(process_block, description) + sizeof description)
+                 .empty()) {
             finding("the description is wrong or spills");
         }
         break;
     case CMD_PICTURE_SIZE: {
-        const std::int32_t expected = span > INT32_MAX ? INT32_MAX : span < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(span);
+        const std::int32_t expected = span > INT32_MAX   ? INT32_MAX
+                                      : span < INT32_MIN ? INT32_MIN
+                                                         : static_cast<std::int32_t>(span);
         if (block.picture_size != expected ||
             !record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4).empty()) {
             finding("the picture size is wrong or more changed");
@@ -92,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (sound && drawn) {
             const auto period = static_cast<std::size_t>(line_bytes) + static_cast<std::size_t>(line_gap);
             for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line) {
-                expected.insert(expected.end(), source.get() + line * period,
-                                source.get() + line * period + line_bytes);
+                expected.insert(expected.end(), source.get() + line * period, source.get() + line * period + line_bytes);
             }
         }
         if (!record.changed_outside().empty() || block.error != (sound ? 0 : 1) || written != expected) {

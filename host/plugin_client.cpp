@@ -60,8 +60,7 @@ bool write_palette(process_function plugin, const unsigned char *entries, std::i
     return block.error == 0;
 }
 
-bool write_picture(process_function plugin, const picture_geometry &geometry, const unsigned char *source,
-                   FILE *output) {
+bool write_picture(process_function plugin, const picture_geometry &geometry, const unsigned char *source, FILE *output) {
     process_block block = command_block(CMD_WRITE_PICTURE);
     set_geometry(block, geometry);
     block.data = source;

@@ -31,7 +31,6 @@ std::optional<std::int32_t> query_picture_size(process_function plugin, const pi
 
 // The write commands; true when the plug-in reported no short write.
 bool write_palette(process_function plugin, const unsigned char *entries, std::int32_t count, FILE *output);
-bool write_picture(process_function plugin, const picture_geometry &geometry, const unsigned char *source,
-                   FILE *output);
+bool write_picture(process_function plugin, const picture_geometry &geometry, const unsigned char *source, FILE *output);
 
 #endif

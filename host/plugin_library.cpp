@@ -36,9 +36,7 @@ bool plugin_library::unload() {
     return handle == nullptr || close_library(handle);
 }
 
-std::string plugin_path(const std::string &directory, std::string_view name) {
-    return directory + "/" + plugin_file_name(name);
-}
+std::string plugin_path(const std::string &directory, std::string_view name) { return directory + "/" + plugin_file_name(name); }
 
 std::string executable_directory() {
     const std::string path = executable_path();

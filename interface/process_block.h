@@ -113,20 +113,20 @@ enum { PROCESS_DESCRIPTION_CAPACITY = 261, PROCESS_DESCRIPTION_LIMIT = 29 };
 
 /* Each field: its offset with 4-byte addresses, who writes it, what it means. */
 typedef struct process_block {
-    process_int32 command;           /*   0 host: the code of the command to carry out */
-    const unsigned char *data;       /*   4 host: the source bytes, only read by the plug-in */
-    unsigned char host_private1[3];  /*   8 host's own: never read or written by a plug-in */
+    process_int32 command;                          /*   0 host: the code of the command to carry out */
+    const unsigned char *data;                      /*   4 host: the source bytes, only read by the plug-in */
+    unsigned char host_private1[3];                 /*   8 host's own: never read or written by a plug-in */
     char description[PROCESS_DESCRIPTION_CAPACITY]; /* 11 plug-in, CMD_DESCRIBE: zero-ended text */
-    FILE *output;                    /* 272 host: the stream to write to, open for writing */
-    process_int32 line_bytes;        /* 276 host: bytes in one picture line */
-    unsigned char host_private2[4];  /* 280 host's own: never read or written by a plug-in */
-    process_int32 rows;              /* 284 host: rows of the picture */
-    process_int32 planes;            /* 288 host: lines (bitplanes) in each row */
-    process_int32 picture_size;      /* 292 plug-in, CMD_PICTURE_SIZE: source bytes of the picture */
-    process_int32 entry_size;        /* 296 plug-in, CMD_ENTRY_SIZE: source bytes of one entry */
-    process_int32 entry_count;       /* 300 host: palette entries to write, 0 to 256 */
-    process_int32 line_gap;          /* 304 host: source bytes after each picture line */
-    process_int32 error;             /* 308 plug-in, every call: 0, or 1 after a short write */
+    FILE *output;                                   /* 272 host: the stream to write to, open for writing */
+    process_int32 line_bytes;                       /* 276 host: bytes in one picture line */
+    unsigned char host_private2[4];                 /* 280 host's own: never read or written by a plug-in */
+    process_int32 rows;                             /* 284 host: rows of the picture */
+    process_int32 planes;                           /* 288 host: lines (bitplanes) in each row */
+    process_int32 picture_size;                     /* 292 plug-in, CMD_PICTURE_SIZE: source bytes of the picture */
+    process_int32 entry_size;                       /* 296 plug-in, CMD_ENTRY_SIZE: source bytes of one entry */
+    process_int32 entry_count;                      /* 300 host: palette entries to write, 0 to 256 */
+    process_int32 line_gap;                         /* 304 host: source bytes after each picture line */
+    process_int32 error;                            /* 308 plug-in, every call: 0, or 1 after a short write */
 } process_block;
 
 typedef void(PROCESS_CALL *process_function)(process_block *block);
@@ -149,7 +149,7 @@ PROCESS_EXPORT void PROCESS_CALL process(process_block *block);
 /* The layout checks, in a form that every C and C++ compiler takes: an array of a negative size,
    whose name says what moved, where a check fails. */
 #define PROCESS_LAYOUT_CHECK(condition, name) typedef char name[(condition) ? 1 : -1]
-#define PROCESS_FIELD_AT(field, at32, at64)                                                              \
+#define PROCESS_FIELD_AT(field, at32, at64)                                                                         \
     PROCESS_LAYOUT_CHECK(offsetof(process_block, field) == (sizeof(void *) == 4 ? (size_t)(at32) : (size_t)(at64)), \
                          process_block_##field##_is_not_at_its_fixed_offset)
 

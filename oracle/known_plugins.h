@@ -16,15 +16,13 @@ struct known_plugin {
     const char *name;
     plugin_kind kind;
     const char *description;
-    std::int32_t entry_size;  // palette plug-ins only
+    std::int32_t entry_size;                                             // palette plug-ins only
     void (*decode)(const unsigned char *entry, unsigned char *triplet);  // palette plug-ins only
 };
 
 namespace reference {
 
-inline unsigned char scale_3_bits(unsigned v) {
-    return static_cast<unsigned char>(static_cast<std::int16_t>(255.0 * v / 7.0));
-}
+inline unsigned char scale_3_bits(unsigned v) { return static_cast<unsigned char>(static_cast<std::int16_t>(255.0 * v / 7.0)); }
 inline unsigned word_at(const unsigned char *entry) { return entry[0] * 256u + entry[1]; }
 
 inline void alpha32(const unsigned char *entry, unsigned char *triplet) {
@@ -81,8 +79,7 @@ inline const known_plugin *find_known_plugin(std::string_view name) {
 }
 
 // The triplets of `count` entries at `source` as the reference decoder gives them.
-inline std::vector<unsigned char> reference_triplets(const known_plugin &plugin, const unsigned char *source,
-                                                     std::size_t count) {
+inline std::vector<unsigned char> reference_triplets(const known_plugin &plugin, const unsigned char *source, std::size_t count) {
     std::vector<unsigned char> out(3 * count);
     for (std::size_t i = 0; i < count; ++i) {
         plugin.decode(source + i * static_cast<std::size_t>(plugin.entry_size), &out[3 * i]);

@@ -28,7 +28,9 @@ namespace {
 
 // A format with a decoder; one without has 3-byte entries that are triplets as they are.
 template <class Format>
-concept decodes_entries = requires(std::uint32_t entry) { Format::decode(entry); };
+concept decodes_entries = requires(std::uint32_t entry) {
+    Format::decode(entry);
+};
 
 template <class Format>
 std::uint32_t decoded(std::uint32_t entry) {

@@ -10,8 +10,8 @@
 
 #include "base/failure.h"
 #include "commands/commands.h"
-#include "system/console.h"
 #include "protocol/child_protocol.h"
+#include "system/console.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ int main(int argc, char **argv) {
         return with_output_written(0);
     }
     if (first == "help") {
-        if (const command *chosen = find_command(words[1]); chosen != nullptr && chosen->summary != nullptr && words.size() == 2) {
+        if (const command *chosen = find_command(words[1]);
+            chosen != nullptr && chosen->summary != nullptr && words.size() == 2) {
             return run(*chosen, {"--help"});
         }
         std::cerr << "plughost: help takes one command, not " << words[1] << (words.size() > 2 ? " ..." : "")
@@ -106,7 +107,6 @@ int main(int argc, char **argv) {
     if (const command *chosen = find_command(first)) {
         return run(*chosen, {words.begin() + 1, words.end()});
     }
-    std::cerr << "plughost: unknown " << (first.starts_with("-") ? "option " : "command ") << first
-              << " (see plughost --help)\n";
+    std::cerr << "plughost: unknown " << (first.starts_with("-") ? "option " : "command ") << first << " (see plughost --help)\n";
     return exit_usage;
 }

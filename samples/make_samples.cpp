@@ -60,8 +60,8 @@ int main(int argc, char **argv) {
         alpha32.insert(alpha32.end(), {0xFF, eight(c.red), eight(c.green), eight(c.blue)});
         triple24.insert(triple24.end(), {eight(c.red), eight(c.green), eight(c.blue)});
         word12.insert(word12.end(), {static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green << 4 | c.blue)});
-        word9.insert(word9.end(), {static_cast<unsigned char>(c.red >> 1),
-                                   static_cast<unsigned char>((c.green >> 1) << 4 | c.blue >> 1)});
+        word9.insert(word9.end(),
+                     {static_cast<unsigned char>(c.red >> 1), static_cast<unsigned char>((c.green >> 1) << 4 | c.blue >> 1)});
     }
     std::vector<unsigned char> picture;
     for (int y = 0; y < height; ++y) {
@@ -76,8 +76,7 @@ int main(int argc, char **argv) {
             picture.insert(picture.end(), line_gap, 0xA5);
         }
     }
-    const bool saved = save(directory + "/palette_alpha32.bin", alpha32) &&
-                       save(directory + "/palette_triple24.bin", triple24) &&
+    const bool saved = save(directory + "/palette_alpha32.bin", alpha32) && save(directory + "/palette_triple24.bin", triple24) &&
                        save(directory + "/palette_word12.bin", word12) && save(directory + "/palette_word9.bin", word9) &&
                        save(directory + "/picture_320x200x4.bin", picture);
     return saved ? 0 : 1;

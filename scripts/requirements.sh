@@ -9,7 +9,7 @@ need=$1
 
 packages=(cmake ninja-build g++ libgtest-dev libpng-dev)
 if [ "$need" = test ]; then
-  packages+=(netpbm man-db pkgconf g++-multilib libpng-dev:i386 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 clang libclang-rt-14-dev valgrind lintian dpkg-dev git time)
+  packages+=(netpbm man-db pkgconf g++-multilib libpng-dev:i386 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 clang clang-format libclang-rt-14-dev valgrind lintian dpkg-dev git time)
 fi
 
 missing=()

@@ -40,8 +40,9 @@ protected:
         } else {
             const std::size_t sample_bytes = most > 255 ? 2 : 1;
             for (auto at = static_cast<std::size_t>(header.tellg()) + 1; at + sample_bytes <= text.size(); at += sample_bytes) {
-                samples.push_back(sample_bytes == 1 ? static_cast<unsigned char>(text[at])
-                                                    : static_cast<unsigned char>(text[at]) << 8 | static_cast<unsigned char>(text[at + 1]));
+                samples.push_back(sample_bytes == 1
+                                      ? static_cast<unsigned char>(text[at])
+                                      : static_cast<unsigned char>(text[at]) << 8 | static_cast<unsigned char>(text[at + 1]));
             }
         }
         const std::string mask_text = fs::exists(mask) ? read_text(mask) : "";
@@ -54,7 +55,8 @@ protected:
             const std::size_t pixel = i / 3, x = pixel % width, y = pixel / width;
             bool opaque = true;
             if (!mask_text.empty()) {
-                const unsigned char bits = static_cast<unsigned char>(mask_text[mask_text.size() - mask_row * height + y * mask_row + x / 8]);
+                const unsigned char bits =
+                    static_cast<unsigned char>(mask_text[mask_text.size() - mask_row * height + y * mask_row + x / 8]);
                 opaque = ((bits >> (7 - x % 8)) & 1) != 0;
             }
             pixels.push_back(opaque ? 255 : 0);
@@ -161,16 +163,22 @@ TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_g
                  plan.colour_map = colour_map_of(32, 14);
              });
          }},
-        {"extra half-brite without a CMAP", [&] { return with(picture_of(6, 29, 4, 64, 53), [](ilbm_plan &plan) { plan.camg = 0x80; }); }},
+        {"extra half-brite without a CMAP",
+         [&] { return with(picture_of(6, 29, 4, 64, 53), [](ilbm_plan &plan) { plan.camg = 0x80; }); }},
         {"9 planes into a CMAP of 512 colours",
          [&] { return with(picture_of(9, 21, 3, 512, 15), [&](ilbm_plan &plan) { plan.colour_map = colour_map_of(512, 16); }); }},
         {"10 planes of grey", [&] { return picture_of(10, 19, 3, 1024, 17); }},
-        {"16 planes of grey", [&] { return with(picture_of(16, 19, 3, 65536, 18), [](ilbm_plan &plan) { plan.compression = 1; }); }},
+        {"16 planes of grey",
+         [&] { return with(picture_of(16, 19, 3, 65536, 18), [](ilbm_plan &plan) { plan.compression = 1; }); }},
         {"deep 9", [&] { return picture_of(9, 23, 3, 512, 19); }},
         {"deep 12", [&] { return with(picture_of(12, 23, 3, 4096, 20), [](ilbm_plan &plan) { plan.compression = 1; }); }},
         {"deep 24", [&] { return with(picture_of(24, 33, 4, 1u << 24, 21), [](ilbm_plan &plan) { plan.compression = 1; }); }},
-        {"deep 24 with a mask plane", [&] { return with(picture_of(24, 17, 3, 1u << 24, 22), [](ilbm_plan &plan) { plan.masking = 1; }); }},
-        {"direct 5:6:5", [&] { return with(picture_of(16, 31, 3, 65536, 23), [](ilbm_plan &plan) { plan.dcol = {{5, 6, 5}}; }); }},
+        {"deep 24 with a mask plane",
+         [&] { return with(picture_of(24, 17, 3, 1u << 24, 22), [](ilbm_plan &plan) { plan.masking = 1; }); }},
+        {"direct 5:6:5",
+         [&] { return with(picture_of(16, 31, 3, 65536, 23), [](ilbm_plan &plan) {
+                   plan.dcol = {{5, 6, 5}};
+               }); }},
         {"direct 1:1:1 with a CMAP",
          [&] {
              return with(picture_of(3, 31, 3, 8, 24), [&](ilbm_plan &plan) {
@@ -178,7 +186,9 @@ TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_g
                  plan.colour_map = colour_map_of(8, 25);
              });
          }},
-        {"direct 4:4:4", [&] { return with(picture_of(12, 31, 3, 4096, 26), [](ilbm_plan &plan) { plan.dcol = {{4, 4, 4}}; }); }},
+        {"direct 4:4:4", [&] { return with(picture_of(12, 31, 3, 4096, 26), [](ilbm_plan &plan) {
+                                   plan.dcol = {{4, 4, 4}};
+                               }); }},
         {"a transparent colour beyond the CMAP",
          [&] {
              return with(picture_of(2, 15, 3, 4, 27), [&](ilbm_plan &plan) {
@@ -191,7 +201,13 @@ TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_g
              });
          }},
         {"a colour map alone, 0 planes",
-         [&] { return with(ilbm_plan{}, [&](ilbm_plan &plan) { plan.planes = 0; plan.colour_map = colour_map_of(7, 29); plan.pixels = {0}; }); }},
+         [&] {
+             return with(ilbm_plan{}, [&](ilbm_plan &plan) {
+                 plan.planes = 0;
+                 plan.colour_map = colour_map_of(7, 29);
+                 plan.pixels = {0};
+             });
+         }},
         {"a colour map alone, no BODY",
          [&] {
              return with(ilbm_plan{}, [&](ilbm_plan &plan) {
@@ -200,8 +216,21 @@ TEST_F(iff_render, gives_the_pixels_of_every_other_kind_of_ilbm_that_ilbmtoppm_g
                  plan.colour_map = colour_map_of(16, 30);
              });
          }},
-        {"PBM", [&] { return with(picture_of(8, 12, 4, 200, 31), [&](ilbm_plan &plan) { plan.form = "PBM "; plan.colour_map = colour_map_of(200, 32); }); }},
-        {"PBM packed", [&] { return with(picture_of(8, 14, 4, 256, 33), [&](ilbm_plan &plan) { plan.form = "PBM "; plan.compression = 1; plan.colour_map = colour_map_of(256, 34); }); }},
+        {"PBM",
+         [&] {
+             return with(picture_of(8, 12, 4, 200, 31), [&](ilbm_plan &plan) {
+                 plan.form = "PBM ";
+                 plan.colour_map = colour_map_of(200, 32);
+             });
+         }},
+        {"PBM packed",
+         [&] {
+             return with(picture_of(8, 14, 4, 256, 33), [&](ilbm_plan &plan) {
+                 plan.form = "PBM ";
+                 plan.compression = 1;
+                 plan.colour_map = colour_map_of(256, 34);
+             });
+         }},
     };
     for (const kind &each : kinds) {
         expect_rendered(each.name, build_ilbm(each.plan()));
@@ -216,7 +245,11 @@ TEST_F(iff_render, makes_the_transparent_colour_of_a_pbm_picture_transparent) {
     plan.masking = 2;
     plan.transparent_colour = 1;
     plan.colour_map = colour_map_of(256, 48);
-    write_bytes(path("opaque.iff"), build_ilbm([&] { ilbm_plan opaque = plan; opaque.masking = 0; return opaque; }()));
+    write_bytes(path("opaque.iff"), build_ilbm([&] {
+                    ilbm_plan opaque = plan;
+                    opaque.masking = 0;
+                    return opaque;
+                }()));
     bytes expected = ilbmtoppm(path("opaque.iff"));
     for (std::size_t i = 0; i < plan.pixels.size(); ++i) {
         expected[4 * i + 3] = plan.pixels[i] == 1 ? 0 : 255;
@@ -239,9 +272,9 @@ TEST_F(iff_render, reads_each_pbm_row_padded_to_an_even_length) {
 
 TEST_F(iff_render, gives_the_runs_of_rgbn_and_rgb8_that_ilbmtoppm_gives) {
     // Runs within a row, across rows, of a byte's and a word's length, some see-through.
-    const std::vector<colour_run> runs = {{1, 2, 3, false, 5},      {15, 0, 9, true, 7},    {4, 5, 6, false, 30},
-                                          {7, 8, 9, false, 200},    {9, 9, 9, true, 1},     {2, 14, 6, false, 700},
-                                          {3, 3, 3, false, 0},      {11, 12, 13, false, 57}};
+    const std::vector<colour_run> runs = {{1, 2, 3, false, 5},   {15, 0, 9, true, 7},    {4, 5, 6, false, 30},
+                                          {7, 8, 9, false, 200}, {9, 9, 9, true, 1},     {2, 14, 6, false, 700},
+                                          {3, 3, 3, false, 0},   {11, 12, 13, false, 57}};
     expect_rendered("rgbn", build_rgbn(50, 20, false, runs));
     std::vector<colour_run> wide = runs;
     for (colour_run &run : wide) {
@@ -315,8 +348,8 @@ TEST_F(iff_render, forgives_the_defects_that_real_files_have_with_a_warning) {
         plan.compression = 1;
         good = build_ilbm(plan);
         const std::size_t body = std::string(good.begin(), good.end()).find("BODY");
-        body_size = std::uint32_t{good[body + 4]} << 24 | std::uint32_t{good[body + 5]} << 16 | std::uint32_t{good[body + 6]} << 8 |
-                    good[body + 7];
+        body_size = std::uint32_t{good[body + 4]} << 24 | std::uint32_t{good[body + 5]} << 16 |
+                    std::uint32_t{good[body + 6]} << 8 | good[body + 7];
     }
     ASSERT_EQ(body_size % 2, 1u);
     write_bytes(path("good.iff"), good);
@@ -345,7 +378,8 @@ TEST_F(iff_render, forgives_the_defects_that_real_files_have_with_a_warning) {
         write_bytes(path("damaged.iff"), each.file);
         const run_result result = run({"render", path("damaged.iff"), "-o", path("damaged.png")});
         EXPECT_EQ(result.status, 0) << each.what;
-        EXPECT_EQ(result.err, "plughost: warning: " + path("damaged.iff") + ": " + each.warning + " (--strict makes this an error)\n")
+        EXPECT_EQ(result.err,
+                  "plughost: warning: " + path("damaged.iff") + ": " + each.warning + " (--strict makes this an error)\n")
             << each.what;
         EXPECT_EQ(read_png_rgba(path("damaged.png")).pixels, pixels) << each.what;
         write_bytes(path("kept.png"), {'k', 'e', 'e', 'p'});
@@ -419,7 +453,11 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
     const std::size_t body = std::string(file.begin(), file.end()).find("BODY");
     const std::uint32_t body_size = std::uint32_t{file[body + 6]} << 8 | file[body + 7];
     const broken_file cases[] = {
-        {"a text file", [] { return bytes{'h', 'e', 'l', 'l', 'o'}; }, "not an IFF picture (it starts with 68 65 6C 6C)"},
+        {"a text file",
+         [] {
+             return bytes{'h', 'e', 'l', 'l', 'o'};
+         },
+         "not an IFF picture (it starts with 68 65 6C 6C)"},
         {"an empty file", [] { return bytes{}; }, "not an IFF picture (an empty file)"},
         {"a header cut short", [] { return bytes{'F', 'O', 'R', 'M', 0, 0}; },
          "not an IFF picture (its FORM header ends after 6 bytes of 12)"},
@@ -439,7 +477,10 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
          "its BODY ends inside row 0 of the picture (after 6 bytes)"},
         {"a ByteRun1 run past its line", patched(body + 8, {0x83}),
          "its ByteRun1 data runs past the end of a line in row 0 (126 bytes where 4 are left)"},
-        {"neither BODY nor CMAP", changed([](ilbm_plan &plan) { plan.body = false; plan.colour_map.clear(); }),
+        {"neither BODY nor CMAP", changed([](ilbm_plan &plan) {
+             plan.body = false;
+             plan.colour_map.clear();
+         }),
          "it has no BODY and no colour map (CMAP)"},
         {"a huge picture claimed", patched(20, {0xFF, 0xFF, 0xFF, 0xFF}),
          "a picture of 65535 x 65535 pixels; plughost renders at most 268435456 (16384 x 16384)"},
@@ -455,15 +496,29 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
              return "pixel " + std::to_string(first % 20) + " of row " + std::to_string(first / 20) + " has colour index " +
                     std::to_string(good.pixels[first]) + "; the palette holds 3 colours";
          }()},
-        {"hold-and-modify of 11 planes", changed([](ilbm_plan &plan) { plan.camg = 0x800; plan.planes = 11; }),
+        {"hold-and-modify of 11 planes", changed([](ilbm_plan &plan) {
+             plan.camg = 0x800;
+             plan.planes = 11;
+         }),
          "a hold-and-modify picture of 11 planes; plughost renders 3 to 10"},
-        {"20 planes", changed([](ilbm_plan &plan) { plan.planes = 20; plan.colour_map.clear(); }),
-         "its picture has 20 planes, which are neither colour indices (1 to 16 planes) nor deep colour (a multiple of 3 up to 30, or 32)"},
-        {"a DCOL wider than the planes", changed([](ilbm_plan &plan) { plan.dcol = {{2, 2, 2}}; }),
+        {"20 planes", changed([](ilbm_plan &plan) {
+             plan.planes = 20;
+             plan.colour_map.clear();
+         }),
+         "its picture has 20 planes, which are neither colour indices (1 to 16 planes) nor deep colour (a multiple of 3 up to "
+         "30, or 32)"},
+        {"a DCOL wider than the planes", changed([](ilbm_plan &plan) {
+             plan.dcol = {{2, 2, 2}};
+         }),
          "its DCOL chunk gives 2, 2 and 2 bits for red, green and blue; each must be 1 to 16, and all within its 3 planes"},
         {"another compression", changed([](ilbm_plan &plan) { plan.compression = 2; }),
          "its compression 2 is neither 0 (none) nor 1 (ByteRun1)"},
-        {"RGBN of another compression", [] { bytes rgbn = build_rgbn(2, 2, false, {{1, 1, 1, false, 4}}); rgbn[20 + 10] = 1; return rgbn; },
+        {"RGBN of another compression",
+         [] {
+             bytes rgbn = build_rgbn(2, 2, false, {{1, 1, 1, false, 4}});
+             rgbn[20 + 10] = 1;
+             return rgbn;
+         },
          "its compression 1 is not 4, the runs of RGBN"},
     };
     for (const broken_file &each : cases) {

@@ -12,8 +12,8 @@
 #include "loaded_plugin.h"
 #include "record_image.h"
 #include "spread_bytes.h"
-#include "test_streams.h"
 #include "stream_writes.h"
+#include "test_streams.h"
 
 namespace {
 
@@ -228,8 +228,7 @@ TEST_P(palette_decoding, gives_the_documented_triplets) {
     captured_stream out;
     record_image record;
     const std::size_t entry = example.source.size() * 3 / example.triplets.size();
-    prepare_write(record, example.source.data(), static_cast<std::int32_t>(example.source.size() / entry),
-                  out.stream());
+    prepare_write(record, example.source.data(), static_cast<std::int32_t>(example.source.size() / entry), out.stream());
     plugin.call(record);
     EXPECT_EQ(record.get(at::error), 0);
     EXPECT_EQ(out.contents(), example.triplets);

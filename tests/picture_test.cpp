@@ -9,8 +9,8 @@
 #include "loaded_plugin.h"
 #include "record_image.h"
 #include "spread_bytes.h"
-#include "test_streams.h"
 #include "stream_writes.h"
+#include "test_streams.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ struct geometry {
 };
 
 std::ostream &operator<<(std::ostream &out, const geometry &g) {
-    return out << "line_bytes " << g.line_bytes << ", line_gap " << g.line_gap << ", rows " << g.rows << ", planes "
-               << g.planes;
+    return out << "line_bytes " << g.line_bytes << ", line_gap " << g.line_gap << ", rows " << g.rows << ", planes " << g.planes;
 }
 
 void set_geometry(record_image &record, const geometry &g) {
@@ -74,9 +73,7 @@ struct size_case {
     std::int32_t size;
 };
 
-std::ostream &operator<<(std::ostream &out, const size_case &example) {
-    return out << example.shape << " -> " << example.size;
-}
+std::ostream &operator<<(std::ostream &out, const size_case &example) { return out << example.shape << " -> " << example.size; }
 
 class picture_size_query : public picture_plugin, public testing::WithParamInterface<size_case> {};
 
@@ -85,27 +82,26 @@ TEST_P(picture_size_query, is_exact_where_it_fits_and_saturates_beyond) {
     EXPECT_EQ(size_of(GetParam().shape), GetParam().size) << GetParam().shape;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, picture_size_query,
-    testing::Values(
-        // The worked examples.
-        size_case{{4, 2, 2, 3}, 36}, size_case{{4, 2, -1, 3}, -18}, size_case{{4, 0, 5, 5}, 100},
-        // A zero factor gives 0 whatever the others hold.
-        size_case{{4, 2, 0, 3}, 0}, size_case{{4, 2, 3, 0}, 0}, size_case{{INT_MAX, INT_MAX, 0, 5}, 0},
-        size_case{{INT_MAX, INT_MAX, 5, 0}, 0}, size_case{{INT_MIN, INT_MIN, INT_MAX, 0}, 0},
-        size_case{{0, 0, INT_MAX, INT_MAX}, 0}, size_case{{7, -7, 9, 9}, 0},
-        // Negative values enter with their sign.
-        size_case{{10, -3, 2, 2}, 28}, size_case{{4, 2, -2, -3}, 36}, size_case{{-4, -2, 2, 3}, -36},
-        // Exact although the sum or a partial product leaves the 32-bit range.
-        size_case{{1 << 30, 1 << 30, -1, 1}, INT_MIN}, size_case{{1 << 30, 1 << 30, 1, -1}, INT_MIN},
-        size_case{{65536, 0, -32768, 1}, INT_MIN}, size_case{{46340, 0, 46340, 1}, 2147395600},
-        size_case{{INT_MAX, 0, 1, 1}, INT_MAX}, size_case{{0, INT_MIN, 1, 1}, INT_MIN},
-        // Beyond the range: the nearest end of it, by the sign of the true value.
-        size_case{{1 << 30, 1 << 30, 1, 1}, INT_MAX}, size_case{{65536, 0, 32768, 1}, INT_MAX},
-        size_case{{46341, 0, 46341, 1}, INT_MAX}, size_case{{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, INT_MAX},
-        size_case{{INT_MAX, 0, INT_MIN, INT_MAX}, INT_MIN}, size_case{{INT_MIN, INT_MIN, -1, 1}, INT_MAX},
-        size_case{{INT_MIN, INT_MIN, -1, -1}, INT_MIN}, size_case{{INT_MIN, 0, INT_MIN, INT_MIN}, INT_MIN},
-        size_case{{INT_MIN, INT_MIN, INT_MIN, 1}, INT_MAX}, size_case{{0, INT_MAX, 2, 1}, INT_MAX}));
+INSTANTIATE_TEST_SUITE_P(cases, picture_size_query,
+                         testing::Values(
+                             // The worked examples.
+                             size_case{{4, 2, 2, 3}, 36}, size_case{{4, 2, -1, 3}, -18}, size_case{{4, 0, 5, 5}, 100},
+                             // A zero factor gives 0 whatever the others hold.
+                             size_case{{4, 2, 0, 3}, 0}, size_case{{4, 2, 3, 0}, 0}, size_case{{INT_MAX, INT_MAX, 0, 5}, 0},
+                             size_case{{INT_MAX, INT_MAX, 5, 0}, 0}, size_case{{INT_MIN, INT_MIN, INT_MAX, 0}, 0},
+                             size_case{{0, 0, INT_MAX, INT_MAX}, 0}, size_case{{7, -7, 9, 9}, 0},
+                             // Negative values enter with their sign.
+                             size_case{{10, -3, 2, 2}, 28}, size_case{{4, 2, -2, -3}, 36}, size_case{{-4, -2, 2, 3}, -36},
+                             // Exact although the sum or a partial product leaves the 32-bit range.
+                             size_case{{1 << 30, 1 << 30, -1, 1}, INT_MIN}, size_case{{1 << 30, 1 << 30, 1, -1}, INT_MIN},
+                             size_case{{65536, 0, -32768, 1}, INT_MIN}, size_case{{46340, 0, 46340, 1}, 2147395600},
+                             size_case{{INT_MAX, 0, 1, 1}, INT_MAX}, size_case{{0, INT_MIN, 1, 1}, INT_MIN},
+                             // Beyond the range: the nearest end of it, by the sign of the true value.
+                             size_case{{1 << 30, 1 << 30, 1, 1}, INT_MAX}, size_case{{65536, 0, 32768, 1}, INT_MAX},
+                             size_case{{46341, 0, 46341, 1}, INT_MAX}, size_case{{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, INT_MAX},
+                             size_case{{INT_MAX, 0, INT_MIN, INT_MAX}, INT_MIN}, size_case{{INT_MIN, INT_MIN, -1, 1}, INT_MAX},
+                             size_case{{INT_MIN, INT_MIN, -1, -1}, INT_MIN}, size_case{{INT_MIN, 0, INT_MIN, INT_MIN}, INT_MIN},
+                             size_case{{INT_MIN, INT_MIN, INT_MIN, 1}, INT_MAX}, size_case{{0, INT_MAX, 2, 1}, INT_MAX}));
 
 TEST_F(picture_plugin, writes_each_line_once_without_its_gap_and_never_reads_a_gap) {
     ASSERT_TRUE(plugin.ready());
@@ -207,17 +203,15 @@ TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_
         ASSERT_EQ(probe.writes().size(), 3u);
         EXPECT_EQ(probe.writes()[2].returned, 0u);
     }
-    const bytes expected = {picture[0], picture[1], picture[2], picture[3],
-                            picture[6], picture[7], picture[8], picture[9]};
+    const bytes expected = {picture[0], picture[1], picture[2], picture[3], picture[6], picture[7], picture[8], picture[9]};
     EXPECT_EQ(got, expected);
 }
 
 TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_without_a_write) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
-    const geometry shapes[] = {{-1, 2, 2, 2},           {4, -1, 2, 2},        {INT_MIN, 0, 1, 1},
-                               {INT_MAX, 1, 1, 1},      {65536, 0, 32768, 1}, {0, INT_MAX, 2, 1},
-                               {INT_MAX, INT_MAX, 1, 1}, {1, 0, INT_MAX, 2}};
+    const geometry shapes[] = {{-1, 2, 2, 2},        {4, -1, 2, 2},      {INT_MIN, 0, 1, 1},       {INT_MAX, 1, 1, 1},
+                               {65536, 0, 32768, 1}, {0, INT_MAX, 2, 1}, {INT_MAX, INT_MAX, 1, 1}, {1, 0, INT_MAX, 2}};
     for (const geometry &shape : shapes) {
         captured_stream out;
         stream_writes probe(plugin, out.stream());

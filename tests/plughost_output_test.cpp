@@ -41,19 +41,20 @@ TEST_F(plughost_run, without_an_output_the_result_goes_to_standard_output_but_no
     ASSERT_EQ(openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
     const std::string device_path = ttyname(device);
     for (const char *format : {"raw", "png"}) {
-        const run_result refused = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", format},
-                                       "/dev/null", device_path);
+        const run_result refused =
+            run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", format}, "/dev/null", device_path);
         EXPECT_EQ(refused.status, 2) << format;
-        EXPECT_EQ(refused.err, "plughost: palette: standard output is a terminal: show the colours with --format hex, or "
-                               "name an output file with -o FILE\n");
+        EXPECT_EQ(refused.err,
+                  "plughost: palette: standard output is a terminal: show the colours with --format hex, or "
+                  "name an output file with -o FILE\n");
     }
     const run_result lines = run({"picture", "image_planerows", samples + "/palette_word12.bin", "--line-bytes", "2",
                                   "--line-gap", "0", "--rows", "16", "--planes", "1"},
                                  "/dev/null", device_path);
     EXPECT_EQ(lines.status, 2) << lines;
     EXPECT_EQ(lines.err, "plughost: standard output is a terminal: name an output file with -o FILE, or redirect it\n");
-    const run_result hex = run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", "hex"},
-                               "/dev/null", device_path);
+    const run_result hex =
+        run({"palette", "colormap_word12", samples + "/palette_word12.bin", "--format", "hex"}, "/dev/null", device_path);
     EXPECT_EQ(hex.status, 0) << "text may go to a terminal: " << hex;
     close(device);
     close(terminal);
@@ -134,9 +135,9 @@ protected:
     std::string in_scratch(const std::string &name) const { return (scratch / name).string(); }
     // plughost's palette command as nobody, writing the sample palette to `output`.
     run_result palette_as_nobody(const std::string &output) const {
-        return finish(start_command({in_scratch("bin/plughost"), "palette", "colormap_word12", in_scratch("palette_word12.bin"),
-                                     "-o", output},
-                                    "", nobody));
+        return finish(start_command(
+            {in_scratch("bin/plughost"), "palette", "colormap_word12", in_scratch("palette_word12.bin"), "-o", output}, "",
+            nobody));
     }
 };
 
@@ -184,9 +185,9 @@ TEST_F(plughost_run, an_interrupted_run_leaves_no_temporary_file_and_the_old_out
     write_bytes(path("grey.bin"), {0, 0, 0, 255, 255, 255});
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1}) {
         write_bytes(path("out.png"), {'o', 'l', 'd'});
-        const pid_t child = start({"render", path("big.bin"), "-o", path("out.png"), "--line-bytes", "2000", "--line-gap",
-                                   "0", "--rows", "3000", "--planes", "1", "--palette", path("grey.bin"),
-                                   "--palette-plugin", "colormap_triple24"});
+        const pid_t child =
+            start({"render", path("big.bin"), "-o", path("out.png"), "--line-bytes", "2000", "--line-gap", "0", "--rows", "3000",
+                   "--planes", "1", "--palette", path("grey.bin"), "--palette-plugin", "colormap_triple24"});
         // Waits for the temporary file beside out.png, then interrupts the run.
         bool seen = false;
         for (int wait = 0; wait < 20000 && !seen; ++wait) {
@@ -215,10 +216,10 @@ TEST_F(plughost_run, a_file_size_limit_fails_the_write_in_one_line_and_leaves_th
     write_bytes(path("noise.bin"), noise);
     write_bytes(path("grey.bin"), {0, 0, 0, 255, 255, 255});
     write_bytes(path("out.png"), {'o', 'l', 'd'});
-    const run_result result = finish(start({"render", path("noise.bin"), "-o", path("out.png"), "--line-bytes", "200",
-                                            "--line-gap", "0", "--rows", "800", "--planes", "1", "--palette", path("grey.bin"),
-                                            "--palette-plugin", "colormap_triple24"},
-                                           "", getuid(), 64 * 1024));
+    const run_result result =
+        finish(start({"render", path("noise.bin"), "-o", path("out.png"), "--line-bytes", "200", "--line-gap", "0", "--rows",
+                      "800", "--planes", "1", "--palette", path("grey.bin"), "--palette-plugin", "colormap_triple24"},
+                     "", getuid(), 64 * 1024));
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.err, "plughost: " + path("out.png") + ": cannot be written: File too large\n");
     EXPECT_EQ(read_text(path("out.png")), "old");
@@ -257,20 +258,27 @@ TEST_F(plughost_run, an_endless_input_is_refused_or_read_only_as_far_as_needed) 
         std::string err;
     };
     const endless_case cases[] = {
-        {{"palette", "colormap_word12", "/dev/zero", "-o", path("p.raw")}, 1,
+        {{"palette", "colormap_word12", "/dev/zero", "-o", path("p.raw")},
+         1,
          "plughost: /dev/zero: more than 512 bytes after offset 0; a palette holds at most 256 entries of 2 bytes\n"},
-        {{"palette", "colormap_word12", "/dev/zero", "--count", "3", "-o", path("p.raw")}, 0,
+        {{"palette", "colormap_word12", "/dev/zero", "--count", "3", "-o", path("p.raw")},
+         0,
          "plughost: warning: /dev/zero: more bytes after the 3 entries are left over (--strict makes this an error)\n"},
         {{"picture", "image_planerows", "/dev/zero", "--line-bytes", "4", "--line-gap", "0", "--rows", "2", "--planes", "1",
           "--strict", "-o", path("p.raw")},
-         1, "plughost: /dev/zero: more bytes after the picture are left over (--strict)\n"},
-        {{"render", "/dev/zero", "-o", path("p.png")}, 1, "plughost: /dev/zero: not an IFF picture (it starts with 00 00 00 00)\n"},
+         1,
+         "plughost: /dev/zero: more bytes after the picture are left over (--strict)\n"},
+        {{"render", "/dev/zero", "-o", path("p.png")},
+         1,
+         "plughost: /dev/zero: not an IFF picture (it starts with 00 00 00 00)\n"},
         {{"render", palette, "-o", path("p.png"), "--line-bytes", "4", "--line-gap", "0", "--rows", "4", "--planes", "1",
           "--palette", "/dev/zero", "--palette-plugin", "colormap_triple24"},
-         1, "plughost: /dev/zero: more than 768 bytes after offset 0; a palette holds at most 256 entries of 3 bytes\n"},
-        {{"render", palette, "-o", path("p.png"), "--line-bytes", "125000", "--line-gap", "0", "--rows", "17179", "--planes",
-          "1", "--palette", palette, "--palette-plugin", "colormap_word12"},
-         2, "plughost: render: a picture of 1000000 x 17179 pixels; plughost renders at most 268435456 (16384 x 16384)\n"},
+         1,
+         "plughost: /dev/zero: more than 768 bytes after offset 0; a palette holds at most 256 entries of 3 bytes\n"},
+        {{"render", palette, "-o", path("p.png"), "--line-bytes", "125000", "--line-gap", "0", "--rows", "17179", "--planes", "1",
+          "--palette", palette, "--palette-plugin", "colormap_word12"},
+         2,
+         "plughost: render: a picture of 1000000 x 17179 pixels; plughost renders at most 268435456 (16384 x 16384)\n"},
     };
     for (const endless_case &each : cases) {
         const run_result result = run(each.words);
@@ -349,8 +357,8 @@ TEST_F(plughost_run, keeps_the_habits_of_the_command_line) {
     // Bytes left over are told, and the run goes on.
     const run_result leftover = run({"palette", "colormap_word12", input, "--count", "15", "-o", path("p.raw")});
     EXPECT_EQ(leftover.status, 0);
-    EXPECT_EQ(leftover.err, "plughost: warning: " + input +
-                                ": 2 bytes after the 15 entries are left over (--strict makes this an error)\n");
+    EXPECT_EQ(leftover.err,
+              "plughost: warning: " + input + ": 2 bytes after the 15 entries are left over (--strict makes this an error)\n");
 
     // Plug-in names as people write them, folders as a list, seconds with fractions.
     EXPECT_EQ(run({"palette", "libcolormap_word12" + target().suffix, input, "-o", path("q.raw")}).status, 0);
@@ -369,8 +377,7 @@ TEST_F(plughost_run, a_gimp_palette_name_is_one_line_of_utf8) {
     write_bytes(odd_name, {0x0A, 0xBC});
     const run_result result = run({"palette", "colormap_word12", odd_name, "--format", "gpl"});
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_NE(result.out.find("\nName: colormap_word12 " + path("caf\xC3\xA9 line.bin") + "\nColumns: 16\n"),
-              std::string::npos)
+    EXPECT_NE(result.out.find("\nName: colormap_word12 " + path("caf\xC3\xA9 line.bin") + "\nColumns: 16\n"), std::string::npos)
         << result.out;
 }
 
@@ -378,9 +385,9 @@ TEST_F(plughost_run, render_takes_a_palette_followed_by_other_data) {
     // One plane of one byte: pixels 1 0 1 0 1 0 1 0; a palette of two entries, then trailing bytes.
     write_bytes(path("plane.bin"), {0xAA});
     write_bytes(path("palette.bin"), {10, 20, 30, 40, 50, 60, 1, 2, 3, 4});
-    const run_result result = run({"render", path("plane.bin"), "-o", path("out.png"), "--line-bytes", "1", "--line-gap",
-                                   "0", "--rows", "1", "--planes", "1", "--palette", path("palette.bin"),
-                                   "--palette-plugin", "colormap_triple24", "--palette-count", "2"});
+    const run_result result =
+        run({"render", path("plane.bin"), "-o", path("out.png"), "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
+             "--planes", "1", "--palette", path("palette.bin"), "--palette-plugin", "colormap_triple24", "--palette-count", "2"});
     ASSERT_EQ(result.status, 0) << result;
     const decoded_png picture = read_png(path("out.png"));
     EXPECT_EQ(picture.palette, (bytes{10, 20, 30, 40, 50, 60}));
@@ -390,8 +397,7 @@ TEST_F(plughost_run, render_takes_a_palette_followed_by_other_data) {
 TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest) {
     const run_result result = run({"list", "--plugins", broken, "--timeout", "3"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("colormap_crash       failed   -         " + null_access_crash() + "\n"),
-              std::string::npos)
+    EXPECT_NE(result.out.find("colormap_crash       failed   -         " + null_access_crash() + "\n"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("image_hang           failed   -         did not finish within 3 s\n"), std::string::npos)
         << result.out;
@@ -402,8 +408,9 @@ TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the
 TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on) {
     const run_result result = run({"validate", "--timeout", "3", library(broken, "image_hang")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it: did not "
-                              "finish within 3 s\n"),
+    EXPECT_NE(result.out.find(
+                  "FAIL image_hang: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it: did not "
+                  "finish within 3 s\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("PASS image_hang: codes it does not answer change nothing but error\n"), std::string::npos)
@@ -427,8 +434,8 @@ TEST_F(plughost_run, a_plugin_folder_entry_that_is_no_regular_file_is_passed_ove
     fs::create_directory(path("plugins"));
     fs::copy_file(library(plugins, "colormap_word12"), path("plugins/colormap_word12" + target().suffix));
     ASSERT_EQ(mkfifo(path("plugins/colormap_fifo" + target().suffix).c_str(), 0600), 0);
-    const std::string note = "plughost: note: " + path("plugins/colormap_fifo" + target().suffix) +
-                             " is a FIFO, not a library; passed over\n";
+    const std::string note =
+        "plughost: note: " + path("plugins/colormap_fifo" + target().suffix) + " is a FIFO, not a library; passed over\n";
     const run_result listed = run({"list", "--plugins", path("plugins")});
     EXPECT_EQ(listed.status, 0) << listed;
     EXPECT_EQ(listed.out, "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n");
@@ -444,8 +451,8 @@ TEST_F(plughost_run, a_plugin_folder_entry_that_is_no_regular_file_is_passed_ove
 TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no_library) {
     fs::create_directory(path("folder"));
     ASSERT_EQ(mkfifo(path("colormap_fifo.so").c_str(), 0600), 0);
-    const run_result result = run({"validate", "--only-failed", path("folder"), path("colormap_fifo.so"), "/dev/zero",
-                                   library(plugins, "colormap_word9")});
+    const run_result result = run(
+        {"validate", "--only-failed", path("folder"), path("colormap_fifo.so"), "/dev/zero", library(plugins, "colormap_word9")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL folder: is a shared library: it is a folder, not a regular file\n"), std::string::npos)
         << result.out;
@@ -472,6 +479,25 @@ TEST_F(plughost_run, validate_reports_as_json_for_machines) {
         << result.out;
     EXPECT_NE(result.out.find("\"name\": \"colormap_word9\""), std::string::npos);
     EXPECT_TRUE(result.out.ends_with("]}\n]\n")) << result.out;
+}
+
+// Every check of a library's kind is in its report, those that could not run with why.
+TEST_F(plughost_run, validate_reports_the_checks_that_did_not_run_as_json) {
+    fs::create_directory(path("colormap_folder"));
+    const run_result result = run({"validate", "--format", "json", path("colormap_folder")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("{\"name\": \"is a shared library\", \"result\": \"fail\", "
+                              "\"reason\": \"it is a folder, not a regular file\"}"),
+              std::string::npos)
+        << result.out;
+    for (const char *check : {"loads and unloads", "CMD_ENTRY_SIZE answers the entry size",
+                              "prints nothing on its standard output or error in any command"}) {
+        EXPECT_NE(result.out.find("{\"name\": \"" + std::string(check) +
+                                  "\", \"result\": \"not run\", \"reason\": \"no shared library\"}"),
+                  std::string::npos)
+            << check << " in " << result.out;
+    }
+    EXPECT_EQ(result.out.find("CMD_PICTURE_SIZE"), std::string::npos) << "a palette's report has no picture checks";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // plughost as people run it: the real executable against the real plug-ins and the samples.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "known_plugins.h"
 #include "plughost_fixture.h"
 
@@ -55,8 +58,8 @@ TEST_F(plughost_test, palette_writes_raw_hex_gpl_and_png) {
 
     ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.hex"), "--format", "hex", "--count", "2"}).status, 0);
     char expected_hex[64];
-    std::snprintf(expected_hex, sizeof expected_hex, "  0  %02x %02x %02x\n  1  %02x %02x %02x\n", triplets[0],
-                  triplets[1], triplets[2], triplets[3], triplets[4], triplets[5]);
+    std::snprintf(expected_hex, sizeof expected_hex, "  0  %02x %02x %02x\n  1  %02x %02x %02x\n", triplets[0], triplets[1],
+                  triplets[2], triplets[3], triplets[4], triplets[5]);
     EXPECT_EQ(read_text(path("p.hex")), expected_hex);
 
     ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.gpl"), "--format=gpl"}).status, 0);
@@ -66,8 +69,7 @@ TEST_F(plughost_test, palette_writes_raw_hex_gpl_and_png) {
     std::snprintf(last_line, sizeof last_line, "%3u %3u %3u\tIndex 15\n", triplets[45], triplets[46], triplets[47]);
     EXPECT_TRUE(gpl.ends_with(last_line)) << gpl;
 
-    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.png"), "--format", "png", "--offset", "2",
-                   "--count", "5"})
+    ASSERT_EQ(run({"palette", "colormap_word12", input, "-o", path("p.png"), "--format", "png", "--offset", "2", "--count", "5"})
                   .status,
               0);
     const decoded_png swatch = read_png(path("p.png"));
@@ -75,8 +77,8 @@ TEST_F(plughost_test, palette_writes_raw_hex_gpl_and_png) {
     ASSERT_EQ(swatch.height, 16u);
     for (std::uint32_t colour = 0; colour < 5; ++colour) {
         const unsigned char *pixel = &swatch.pixels[(7 * swatch.width + colour * 16 + 9) * 4];
-        EXPECT_EQ(bytes(pixel, pixel + 4), bytes({triplets[3 * colour + 3], triplets[3 * colour + 4],
-                                                   triplets[3 * colour + 5], 255}))
+        EXPECT_EQ(bytes(pixel, pixel + 4),
+                  bytes({triplets[3 * colour + 3], triplets[3 * colour + 4], triplets[3 * colour + 5], 255}))
             << "colour " << colour;
     }
 }
@@ -129,78 +131,121 @@ INSTANTIATE_TEST_SUITE_P(
                     {"palette", "colormap_nope", "@three.bin", "-o", "@out", "--plugins", plugins},
                     1,
                     "colormap_nope: no such plug-in in " + plugins + " (plughost list shows them)"},
-        failing_run{"mistyped_plugin", {"palette", "colormap_word11", "@three.bin", "-o", "@out", "--plugins", plugins}, 1,
+        failing_run{"mistyped_plugin",
+                    {"palette", "colormap_word11", "@three.bin", "-o", "@out", "--plugins", plugins},
+                    1,
                     "colormap_word11: no such plug-in in " + plugins +
                         "; did you mean colormap_word12 or colormap_word9? (plughost list shows them)"},
-        failing_run{"plugin_name_that_is_a_path", {"palette", "colormap_sub/../colormap_word12", "@three.bin", "-o", "@out"}, 2,
+        failing_run{"plugin_name_that_is_a_path",
+                    {"palette", "colormap_sub/../colormap_word12", "@three.bin", "-o", "@out"},
+                    2,
                     "colormap_sub/../colormap_word12: a plug-in name is letters, digits, _ and -, never a path (see "
                     "plughost list)"},
-        failing_run{"not_a_plugin_name", {"palette", "word12", "@three.bin", "-o", "@out"}, 2,
+        failing_run{"not_a_plugin_name",
+                    {"palette", "word12", "@three.bin", "-o", "@out"},
+                    2,
                     "word12: not a plug-in name; palette plug-ins start with colormap_, picture plug-ins with image_"},
-        failing_run{"wrong_kind", {"palette", "image_planerows", "@three.bin", "-o", "@out"}, 2,
+        failing_run{"wrong_kind",
+                    {"palette", "image_planerows", "@three.bin", "-o", "@out"},
+                    2,
                     "image_planerows: a picture plug-in, where a palette plug-in is needed"},
-        failing_run{"unreadable_file", {"palette", "colormap_word12", "@missing.bin", "-o", "@out"}, 1,
+        failing_run{"unreadable_file",
+                    {"palette", "colormap_word12", "@missing.bin", "-o", "@out"},
+                    1,
                     "@missing.bin: cannot be read: No such file or directory"},
-        failing_run{"not_whole_entries", {"palette", "colormap_word12", "@three.bin", "-o", "@out"}, 1,
+        failing_run{"not_whole_entries",
+                    {"palette", "colormap_word12", "@three.bin", "-o", "@out"},
+                    1,
                     "@three.bin: 3 bytes after offset 0 are not a whole number of 2-byte entries"},
-        failing_run{"too_many_entries", {"palette", "colormap_word12", "@big.bin", "-o", "@out"}, 1,
+        failing_run{"too_many_entries",
+                    {"palette", "colormap_word12", "@big.bin", "-o", "@out"},
+                    1,
                     "@big.bin: 300 entries of 2 bytes; a palette holds at most 256"},
-        failing_run{"count_beyond_the_file", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--count", "2"}, 1,
+        failing_run{"count_beyond_the_file",
+                    {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--count", "2"},
+                    1,
                     "@three.bin: 2 entries of 2 bytes need 4 bytes after offset 0, it has 3"},
-        failing_run{"count_beyond_a_palette", {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--count", "257"}, 2,
+        failing_run{"count_beyond_a_palette",
+                    {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--count", "257"},
+                    2,
                     "palette: --count 257 is outside 0 to 256"},
-        failing_run{"offset_beyond_the_file", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--offset", "4"}, 1,
+        failing_run{"offset_beyond_the_file",
+                    {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--offset", "4"},
+                    1,
                     "@three.bin: offset 4 is beyond its 3 bytes"},
-        failing_run{"unknown_format", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--format", "bmp"}, 2,
+        failing_run{"unknown_format",
+                    {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--format", "bmp"},
+                    2,
                     "palette: --format bmp is not one of raw, hex, gpl or png"},
         failing_run{"extension_naming_another_format",
-                    {"palette", "colormap_word12", "@ones.bin", "-o", "@out.png", "--format", "hex"}, 2,
+                    {"palette", "colormap_word12", "@ones.bin", "-o", "@out.png", "--format", "hex"},
+                    2,
                     "palette: @out.png names the png format, but --format is hex"},
-        failing_run{"extension_naming_no_format", {"palette", "colormap_word12", "@ones.bin", "-o", "@out.dat"}, 2,
+        failing_run{"extension_naming_no_format",
+                    {"palette", "colormap_word12", "@ones.bin", "-o", "@out.dat"},
+                    2,
                     "palette: @out.dat: .dat names no format that palette writes; name the output .png, .gpl, .hex, "
                     ".txt, .raw or .bin, or give --format"},
-        failing_run{"picture_named_as_a_png", {"picture", "image_planerows", "@short.bin", "-o", "@out.png", "--line-bytes",
-                    "1", "--line-gap", "0", "--rows", "1", "--planes", "1"}, 2,
+        failing_run{"picture_named_as_a_png",
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out.png", "--line-bytes", "1", "--line-gap", "0",
+                     "--rows", "1", "--planes", "1"},
+                    2,
                     "picture: @out.png names the png format, which picture does not write; name the output .raw or .bin"},
-        failing_run{"render_named_as_a_gif", {"render", "@ones.bin", "-o", "@out.gif"}, 2,
+        failing_run{"render_named_as_a_gif",
+                    {"render", "@ones.bin", "-o", "@out.gif"},
+                    2,
                     "render: @out.gif: .gif names no format that render writes; name the output .png"},
-        failing_run{"repeated_option", {"palette", "colormap_word12", "@ones.bin", "-o", "@out", "--count", "1", "--count", "1"},
-                    2, "palette: --count is given twice (see plughost palette --help)"},
+        failing_run{"repeated_option",
+                    {"palette", "colormap_word12", "@ones.bin", "-o", "@out", "--count", "1", "--count", "1"},
+                    2,
+                    "palette: --count is given twice (see plughost palette --help)"},
         failing_run{"leftover_bytes_with_strict",
-                    {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--count", "2", "--strict"}, 1,
+                    {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--count", "2", "--strict"},
+                    1,
                     "@big.bin: 596 bytes after the 2 entries are left over (--strict)"},
-        failing_run{"negative_offset", {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--offset", "-1"}, 2,
+        failing_run{"negative_offset",
+                    {"palette", "colormap_word12", "@big.bin", "-o", "@out", "--offset", "-1"},
+                    2,
                     "palette: --offset -1 must not be negative"},
-        failing_run{"timeout_that_is_no_number", {"list", "--timeout", "0.5s"}, 2,
-                    "list: --timeout '0.5s' is not a number of seconds"},
+        failing_run{
+            "timeout_that_is_no_number", {"list", "--timeout", "0.5s"}, 2, "list: --timeout '0.5s' is not a number of seconds"},
         failing_run{"unknown_option_before_a_command", {"-x"}, 2, "unknown option -x (see plughost --help)"},
         failing_run{"help_of_no_command", {"help", "nope"}, 2, "help takes one command, not nope (see plughost --help)"},
-        failing_run{"unknown_option", {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--colour"}, 2,
+        failing_run{"unknown_option",
+                    {"palette", "colormap_word12", "@three.bin", "-o", "@out", "--colour"},
+                    2,
                     "palette: unknown option --colour (see plughost palette --help)"},
         failing_run{"input_shorter_than_the_picture",
-                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2",
-                     "--rows", "2", "--planes", "3"},
-                    1, "@short.bin: 35 bytes after offset 0; the picture needs 36"},
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2", "--rows",
+                     "2", "--planes", "3"},
+                    1,
+                    "@short.bin: 35 bytes after offset 0; the picture needs 36"},
         failing_run{"negative_geometry",
-                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2",
-                     "--rows", "-1", "--planes", "3"},
-                    2, "picture: --rows -1 must not be negative"},
-        failing_run{"geometry_beyond_any_picture",
-                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "65536", "--line-gap",
-                     "0", "--rows", "32768", "--planes", "1"},
-                    1, "a picture of 32768 rows, 1 planes and lines of 65536+0 bytes spans more than the largest picture, 2147483647 bytes"},
+                    {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "4", "--line-gap", "2", "--rows",
+                     "-1", "--planes", "3"},
+                    2,
+                    "picture: --rows -1 must not be negative"},
+        failing_run{
+            "geometry_beyond_any_picture",
+            {"picture", "image_planerows", "@short.bin", "-o", "@out", "--line-bytes", "65536", "--line-gap", "0", "--rows",
+             "32768", "--planes", "1"},
+            1,
+            "a picture of 32768 rows, 1 planes and lines of 65536+0 bytes spans more than the largest picture, 2147483647 bytes"},
         failing_run{"plugin_reports_a_short_write",
-                    {"picture", "image_short", "@short.bin", "-o", "@out", "--line-bytes", "5", "--line-gap", "0",
-                     "--rows", "7", "--planes", "1", "--plugins", broken},
-                    1, "image_short: reported a short write of the picture"},
+                    {"picture", "image_short", "@short.bin", "-o", "@out", "--line-bytes", "5", "--line-gap", "0", "--rows", "7",
+                     "--planes", "1", "--plugins", broken},
+                    1,
+                    "image_short: reported a short write of the picture"},
         failing_run{"planes_beyond_eight",
-                    {"render", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
-                     "--planes", "9", "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
-                    2, "render: --planes 9 is outside 1 to 8"},
+                    {"render", "@short.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1", "--planes", "9",
+                     "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
+                    2,
+                    "render: --planes 9 is outside 1 to 8"},
         failing_run{"pixel_outside_the_palette",
-                    {"render", "@ones.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1",
-                     "--planes", "2", "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
-                    1, "pixel 0 of row 0 has colour index 3; the palette holds 1 colour"}),
+                    {"render", "@ones.bin", "-o", "@out", "--line-bytes", "1", "--line-gap", "0", "--rows", "1", "--planes", "2",
+                     "--palette", "@three.bin", "--palette-plugin", "colormap_triple24"},
+                    1,
+                    "pixel 0 of row 0 has colour index 3; the palette holds 1 colour"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(plughost_test, file_names_with_spaces_and_other_letters_work) {
@@ -237,8 +282,8 @@ TEST_F(plughost_test, render_makes_an_indexed_png_from_planes_and_palette) {
     write_bytes(path("picture.bin"), {0xF0, 0x77, 0x00, 0x77, 0xCC, 0x77, 0xAA, 0x77});
     write_bytes(path("palette.bin"), {10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0});
     const run_result result =
-        run({"render", path("picture.bin"), "-o", path("small.png"), "--line-bytes", "1", "--line-gap", "1", "--rows",
-             "2", "--planes", "2", "--palette", path("palette.bin"), "--palette-plugin", "colormap_triple24"});
+        run({"render", path("picture.bin"), "-o", path("small.png"), "--line-bytes", "1", "--line-gap", "1", "--rows", "2",
+             "--planes", "2", "--palette", path("palette.bin"), "--palette-plugin", "colormap_triple24"});
     ASSERT_EQ(result.status, 0) << result;
     const decoded_png picture = read_png(path("small.png"));
     EXPECT_EQ(picture.colour_type, PNG_COLOR_TYPE_PALETTE);
@@ -251,10 +296,9 @@ TEST_F(plughost_test, render_makes_an_indexed_png_from_planes_and_palette) {
 }
 
 TEST_F(plughost_test, render_of_the_sample_matches_its_planes_and_palette) {
-    const run_result result =
-        run({"render", samples + "/picture_320x200x4.bin", "-o", path("sample.png"), "--line-bytes", "40",
-             "--line-gap", "2", "--rows", "200", "--planes", "4", "--palette", samples + "/palette_word12.bin",
-             "--palette-plugin", "colormap_word12"});
+    const run_result result = run({"render", samples + "/picture_320x200x4.bin", "-o", path("sample.png"), "--line-bytes", "40",
+                                   "--line-gap", "2", "--rows", "200", "--planes", "4", "--palette",
+                                   samples + "/palette_word12.bin", "--palette-plugin", "colormap_word12"});
     ASSERT_EQ(result.status, 0) << result;
     const decoded_png picture = read_png(path("sample.png"));
     ASSERT_EQ(picture.width, 320u);
@@ -293,9 +337,10 @@ TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survive
     const run_result result = run({"validate", "--only-failed", library(broken, "colormap_overwrite"),
                                    library(broken, "image_crash"), library(plugins, "colormap_word9")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond "
-                              "it: byte "),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("FAIL colormap_overwrite: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond "
+                        "it: byte "),
+        std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("FAIL image_crash: codes it does not answer change nothing but error: " + null_access_crash()),
               std::string::npos)
@@ -312,14 +357,14 @@ TEST_F(plughost_test, list_shows_a_plugin_that_prints_as_it_answers_and_notes_th
     EXPECT_NE(result.out.find("colormap_noisy       palette  3 bytes   Red:8 Green:8 Blue:8\n"), std::string::npos) << result;
     EXPECT_EQ(result.out.find("noisy:"), std::string::npos) << result;
     EXPECT_NE(result.err.find("plughost: colormap_noisy: printed "), std::string::npos) << result;
-    EXPECT_NE(result.err.find(" bytes on its standard output or error; plug-ins print nothing\n"), std::string::npos)
-        << result;
+    EXPECT_NE(result.err.find(" bytes on its standard output or error; plug-ins print nothing\n"), std::string::npos) << result;
 }
 
 TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_it_printed) {
     const run_result result = run({"validate", library(broken, "colormap_noisy")});
     EXPECT_EQ(result.status, 1) << result;
-    EXPECT_NE(result.out.find("PASS colormap_noisy: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write\n"), std::string::npos)
+    EXPECT_NE(result.out.find("PASS colormap_noisy: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write\n"),
+              std::string::npos)
         << result;
     EXPECT_NE(result.out.find("FAIL colormap_noisy: prints nothing on its standard output or error in any command: "
                               "it printed "),
@@ -329,11 +374,21 @@ TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_i
     EXPECT_TRUE(result.out.ends_with(" passed, 1 failed\n")) << result;
 }
 
-// The README shows each command's synopsis as its --help gives it: the usage line and the lines
-// that go on from it.
+// The README shows the synopsis of each command that plughost --help lists as its own --help
+// gives it: the usage line and the lines that go on from it.
 TEST_F(plughost_test, the_readme_shows_each_commands_synopsis_as_its_help_gives_it) {
     const std::string readme = read_text(README_PATH);
-    for (const char *command : {"list", "palette", "picture", "render", "validate"}) {
+    const run_result usage = run({"--help"});
+    ASSERT_EQ(usage.status, 0);
+    std::vector<std::string> commands;
+    std::istringstream lines(usage.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 2 && line.starts_with("  ") && std::islower(static_cast<unsigned char>(line[2]))) {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    EXPECT_GE(commands.size(), 5u) << usage.out;
+    for (const std::string &command : commands) {
         const run_result help = run({command, "--help"});
         ASSERT_EQ(help.status, 0) << command;
         std::string synopsis;
@@ -385,7 +440,8 @@ TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     write_bytes(path("arm64.dll"), module_head(false, 64, 0xAA64));
     const std::string &library = GetParam().library;
     const run_result result =
-        run({"validate", "--only-failed", library.starts_with("@") ? path(library.substr(1)) : broken + "/" + library + target().suffix});
+        run({"validate", "--only-failed",
+             library.starts_with("@") ? path(library.substr(1)) : broken + "/" + library + target().suffix});
     EXPECT_EQ(result.status, 1) << result;
     const std::string line = "FAIL " + GetParam().line;
     EXPECT_TRUE(result.out.starts_with(line) || result.out.find("\n" + line) != std::string::npos) << result.out;
@@ -397,7 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
                          ", 5 not run (no shared library)\n"},
-        validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file", ", 5 not run (no shared library)\n"},
+        validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file",
+                         ", 5 not run (no shared library)\n"},
         // A library of the other width than this test's own, and so than the native plughost's.
         validate_refusal{"other_width", "@other_width.so",
                          sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
@@ -406,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                "for x86-64; the 64-bit plughost of Linux for x86-64 checks it",
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
-                         "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ", " 5 not run (a "},
+                         "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",
+                         " 5 not run (a "},
         validate_refusal{"write_per_entry", "colormap_per_entry",
                          "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
                          "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "
@@ -427,13 +485,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(plughost_test, a_plugin_that_crashes_or_hangs_is_named_and_the_old_output_stays) {
     write_bytes(path("source.bin"), bytes(64, 7));
     write_bytes(path("out"), {'k', 'e', 'e', 'p'});
-    const run_result crashed = run({"picture", "image_write_crash", path("source.bin"), "-o", path("out"), "--line-bytes",
-                                    "8", "--line-gap", "0", "--rows", "8", "--planes", "1", "--plugins", broken});
+    const run_result crashed = run({"picture", "image_write_crash", path("source.bin"), "-o", path("out"), "--line-bytes", "8",
+                                    "--line-gap", "0", "--rows", "8", "--planes", "1", "--plugins", broken});
     EXPECT_NE(crashed.status, 0);
     EXPECT_NE(crashed.status, 1);
     EXPECT_EQ(crashed.err, "plughost: image_write_crash: " + null_access_crash() + "\n");
-    const run_result hung = run({"palette", "colormap_write_hang", path("source.bin"), "-o", path("out"), "--timeout", "0.5",
-                                 "--plugins", broken});
+    const run_result hung =
+        run({"palette", "colormap_write_hang", path("source.bin"), "-o", path("out"), "--timeout", "0.5", "--plugins", broken});
     EXPECT_EQ(hung.status, 1);
     EXPECT_EQ(hung.err, "plughost: colormap_write_hang: did not return within 0.5 s (--timeout)\n");
     EXPECT_EQ(read_text(path("out")), "keep");

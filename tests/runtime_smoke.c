@@ -18,8 +18,11 @@ struct palette_case {
 };
 
 static const struct palette_case palettes[] = {
-    {"colormap_alpha32", "Alpha:8 Red:8 Green:8 Blue:8", 4,
-     {0x80, 0x11, 0x22, 0x33, 0x00, 0xFF, 0x01, 0x7F}, {0x11, 0x22, 0x33, 0xFF, 0x01, 0x7F}},
+    {"colormap_alpha32",
+     "Alpha:8 Red:8 Green:8 Blue:8",
+     4,
+     {0x80, 0x11, 0x22, 0x33, 0x00, 0xFF, 0x01, 0x7F},
+     {0x11, 0x22, 0x33, 0xFF, 0x01, 0x7F}},
     {"colormap_word12", "Red:4 Green:4 Blue:4", 2, {0x0A, 0xBC, 0x12, 0x34}, {0xA0, 0xB0, 0xC0, 0x20, 0x30, 0x40}},
     {"colormap_triple24", "Red:8 Green:8 Blue:8", 3, {1, 2, 3, 0xFD, 0xFE, 0xFF}, {1, 2, 3, 0xFD, 0xFE, 0xFF}},
     {"colormap_word9", "Red:3 Green:3 Blue:3", 2, {0x02, 0x46, 0x01, 0x23}, {72, 145, 218, 36, 72, 109}},
@@ -54,8 +57,8 @@ static void expect_description(const char *name, process_function process, const
 }
 
 /* Has `block` write to a new stream of this runtime and compares what reached the stream. */
-static void expect_written(const char *name, process_function process, process_block *block,
-                           const unsigned char *expected, size_t length) {
+static void expect_written(const char *name, process_function process, process_block *block, const unsigned char *expected,
+                           size_t length) {
     unsigned char written[64];
     FILE *stream = tmpfile();
     if (stream == NULL) {

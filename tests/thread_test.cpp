@@ -78,8 +78,8 @@ TEST(threads, palette_plugins_run_at_the_same_time_as_each_other) {
     for (int p = 0; p < plugin_count; ++p) {
         plugins.push_back(std::make_unique<loaded_plugin>(palettes[p].name));
         ASSERT_TRUE(plugins.back()->ready());
-        sources.push_back(spread_bytes(256 * static_cast<std::size_t>(palettes[p].entry_size) * rounds,
-                                       static_cast<std::uint32_t>(p + 11)));
+        sources.push_back(
+            spread_bytes(256 * static_cast<std::size_t>(palettes[p].entry_size) * rounds, static_cast<std::uint32_t>(p + 11)));
         streams.push_back(std::make_unique<captured_stream>());
     }
     std::atomic<int> failures{0};
@@ -103,8 +103,7 @@ TEST(threads, palette_plugins_run_at_the_same_time_as_each_other) {
     }
     EXPECT_EQ(failures, 0);
     for (int p = 0; p < plugin_count; ++p) {
-        EXPECT_EQ(streams[p]->contents(), reference_triplets(palettes[p], sources[p].data(), 256 * rounds))
-            << palettes[p].name;
+        EXPECT_EQ(streams[p]->contents(), reference_triplets(palettes[p], sources[p].data(), 256 * rounds)) << palettes[p].name;
     }
 }
 

@@ -39,8 +39,8 @@ TEST(windows_module, a_plugin_as_ours_passes_every_check_and_names_its_runtime) 
             for (const finding &finding : findings) {
                 EXPECT_EQ(finding.reason, "") << bits << " " << runtime << ": " << finding.title;
             }
-            EXPECT_EQ(findings[0].title, "is a " + std::to_string(bits) + "-bit Windows DLL for " +
-                                             (bits == 32 ? "i386" : "x86-64"));
+            EXPECT_EQ(findings[0].title,
+                      "is a " + std::to_string(bits) + "-bit Windows DLL for " + (bits == 32 ? "i386" : "x86-64"));
             EXPECT_NE(findings[2].title.find(runtime), std::string::npos) << findings[2].title;
         }
     }
@@ -66,8 +66,7 @@ TEST(windows_module, any_other_export_table_fails_with_what_it_exports) {
         pe_plan plan;
         plan.ordinal_base = each.ordinal_base;
         plan.exports = each.exports;
-        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "exports process"), each.reason)
-            << each.what;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "exports process"), each.reason) << each.what;
     }
 }
 
@@ -79,11 +78,12 @@ struct import_case {
 
 TEST(windows_module, fwrite_must_come_from_one_runtime_and_nothing_from_the_compilers) {
     const import_case cases[] = {
-        {"two runtimes", {{"msvcrt.dll", {"fwrite"}}, {"ucrtbase.dll", {"fputc"}}},
-         "it imports from 2 C runtimes: msvcrt, ucrt"},
-        {"libgcc", {{"msvcrt.dll", {"fwrite"}}, {"libgcc_s_dw2-1.dll", {"__udivdi3"}}},
+        {"two runtimes", {{"msvcrt.dll", {"fwrite"}}, {"ucrtbase.dll", {"fputc"}}}, "it imports from 2 C runtimes: msvcrt, ucrt"},
+        {"libgcc",
+         {{"msvcrt.dll", {"fwrite"}}, {"libgcc_s_dw2-1.dll", {"__udivdi3"}}},
          "it needs the compiler's runtime DLLs libgcc_s_dw2-1.dll"},
-        {"libstdc++", {{"msvcrt.dll", {"fwrite"}}, {"libstdc++-6.dll", {"_Znwj"}}},
+        {"libstdc++",
+         {{"msvcrt.dll", {"fwrite"}}, {"libstdc++-6.dll", {"_Znwj"}}},
          "it needs the compiler's runtime DLLs libstdc++-6.dll"},
         {"no runtime", {{"KERNEL32.dll", {"WriteFile"}}}, "it imports no C runtime"},
         {"no fwrite", {{"msvcr90.dll", {"fputs"}}}, "it does not import fwrite from msvcr90"},
@@ -91,8 +91,7 @@ TEST(windows_module, fwrite_must_come_from_one_runtime_and_nothing_from_the_comp
     for (const import_case &each : cases) {
         pe_plan plan;
         plan.imports = each.imports;
-        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "takes fwrite"), each.reason)
-            << each.what;
+        EXPECT_EQ(reason_of(check_windows_module(build_pe(plan), std::nullopt), "takes fwrite"), each.reason) << each.what;
     }
 }
 
@@ -105,7 +104,8 @@ TEST(windows_module, the_host_check_passes_only_the_same_bitness_and_runtime) {
     pe_plan host;
     host.dll = false;
     host.exports = {};
-    host.imports = {{"KERNEL32.dll", {"ExitProcess"}}, {"api-ms-win-crt-runtime-l1-1-0.dll", {"exit"}},
+    host.imports = {{"KERNEL32.dll", {"ExitProcess"}},
+                    {"api-ms-win-crt-runtime-l1-1-0.dll", {"exit"}},
                     {"api-ms-win-crt-stdio-l1-1-0.dll", {"fopen"}}};
     EXPECT_EQ(host_check(host), "");
     host.imports = {{"MSVCR120.dll", {"fopen"}}};
@@ -152,10 +152,10 @@ TEST(windows_module, broken_files_are_refused_with_a_reason) {
     EXPECT_EQ(reason(bytes{'E', 'L', 'F'}), "it is no Windows module (no MZ header)");
     EXPECT_EQ(reason(with32(0x3C, 0xFFFFFFF0)), "it has no PE header where its DOS header points (0xFFFFFFF0)");
     EXPECT_EQ(reason(with32(layout.section_table + 20, 0x7FFFFFFF)), "its export directory lies outside the file");
-    EXPECT_EQ(reason(with32(layout.export_directory + 20, 0x40000000)), "its export directory claims 1073741824 functions and 1 names");
+    EXPECT_EQ(reason(with32(layout.export_directory + 20, 0x40000000)),
+              "its export directory claims 1073741824 functions and 1 names");
     EXPECT_EQ(reason(with32(layout.export_directory + 32, 0xFFFFFFFC)), "its export name 0 lies outside the file");
-    EXPECT_EQ(reason(with32(layout.import_directory + 12, 0x12345678)),
-              "the name of its import module 0 lies outside the file");
+    EXPECT_EQ(reason(with32(layout.import_directory + 12, 0x12345678)), "the name of its import module 0 lies outside the file");
     // An import directory whose end lies beyond the section.
     bytes endless = good;
     endless.resize(layout.import_directory + 20);
@@ -172,8 +172,9 @@ std::string manifest_naming(const std::string &assembly, const std::string &arch
     return "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n"
            "<assembly xmlns='urn:schemas-microsoft-com:asm.v1' manifestVersion='1.0'>\n"
            "  <dependency><dependentAssembly>\n"
-           "    <assemblyIdentity type='win32' name='" + assembly + "' version='9.0.21022.8' processorArchitecture='" +
-           architecture + "' publicKeyToken='1fc8b3b9a1e18e3b'></assemblyIdentity>\n"
+           "    <assemblyIdentity type='win32' name='" +
+           assembly + "' version='9.0.21022.8' processorArchitecture='" + architecture +
+           "' publicKeyToken='1fc8b3b9a1e18e3b'></assemblyIdentity>\n"
            "  </dependentAssembly></dependency>\n"
            "</assembly>\n";
 }
@@ -191,11 +192,17 @@ TEST(windows_module, a_dll_of_a_side_by_side_runtime_names_its_assembly_in_its_m
         {"as Visual C++ 2008 embeds it, 32-bit", 32, {{2, manifest_naming("Microsoft.VC90.CRT", "x86")}}, ""},
         {"as Visual C++ 2008 embeds it, 64-bit", 64, {{2, manifest_naming("Microsoft.VC90.CRT", "amd64")}}, ""},
         {"no manifest", 32, {}, "it has no manifest (resource 24, ID 2)" + without},
-        {"a program's manifest only", 32, {{1, manifest_naming("Microsoft.VC90.CRT", "x86")}},
+        {"a program's manifest only",
+         32,
+         {{1, manifest_naming("Microsoft.VC90.CRT", "x86")}},
          "it has no manifest (resource 24, ID 2)" + without},
-        {"the other architecture", 32, {{2, manifest_naming("Microsoft.VC90.CRT", "amd64")}},
+        {"the other architecture",
+         32,
+         {{2, manifest_naming("Microsoft.VC90.CRT", "amd64")}},
          "its manifest names Microsoft.VC90.CRT (amd64)" + without},
-        {"the other runtime", 32, {{2, manifest_naming("Microsoft.VC80.CRT", "x86")}},
+        {"the other runtime",
+         32,
+         {{2, manifest_naming("Microsoft.VC80.CRT", "x86")}},
          "its manifest names Microsoft.VC80.CRT (x86)" + without},
     };
     for (const manifest_case &each : cases) {
@@ -237,8 +244,8 @@ TEST(windows_module, a_resource_tree_cut_short_or_pointing_away_is_refused) {
     ASSERT_NE(layout.resource_directory, 0u);
     // Cut at every length inside the tree: never read beyond the file, always a reason.
     for (std::size_t length = layout.resource_directory; length < whole.size(); ++length) {
-        const auto findings = check_windows_module(bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)),
-                                                   std::nullopt);
+        const auto findings =
+            check_windows_module(bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)), std::nullopt);
         EXPECT_NE(reason_of(findings, "is a Windows DLL"), "") << length << " bytes";
     }
     bytes away = whole;

@@ -41,7 +41,8 @@ TEST_P(write_counter_test, sees_each_block_write_that_a_plug_in_makes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(plugins, write_counter_test,
-                         testing::Values(counted_plugin{"colormap_per_entry", true, 4}, counted_plugin{"colormap_triple24", false, 1}),
+                         testing::Values(counted_plugin{"colormap_per_entry", true, 4},
+                                         counted_plugin{"colormap_triple24", false, 1}),
                          [](const testing::TestParamInfo<counted_plugin> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,9 +12,7 @@ void *plugin_library::open_library(const std::string &path, std::string &failure
     return handle;
 }
 
-process_function plugin_library::find_entry(void *handle) {
-    return reinterpret_cast<process_function>(dlsym(handle, "process"));
-}
+process_function plugin_library::find_entry(void *handle) { return reinterpret_cast<process_function>(dlsym(handle, "process")); }
 
 bool plugin_library::close_library(void *handle) { return dlclose(handle) == 0; }
 
@@ -24,5 +22,5 @@ std::string executable_path() {
     char buffer[4096];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
     return length > 0 && static_cast<std::size_t>(length) < sizeof buffer ? std::string(buffer, static_cast<std::size_t>(length))
-                                                                           : std::string();
+                                                                          : std::string();
 }

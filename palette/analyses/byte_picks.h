@@ -106,7 +106,8 @@ constexpr picked_chunks<Entries * 3 / 16, PairedChunks> picked_chunks_of() {
                 signed char &from_first = made.gather[0][chunk][place];
                 signed char &from_second = made.gather[1][chunk][place];
                 from_first = byte >= first && byte < first + 16 ? static_cast<signed char>(byte - first) : -1;
-                from_second = from_first < 0 && byte >= second && byte < second + 16 ? static_cast<signed char>(byte - second) : -1;
+                from_second =
+                    from_first < 0 && byte >= second && byte < second + 16 ? static_cast<signed char>(byte - second) : -1;
                 if (from_first < 0 && from_second < 0) {
                     return made;
                 }

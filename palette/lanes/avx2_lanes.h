@@ -68,8 +68,9 @@ void store_thirty_two_looked_up_triplets(unsigned char *triplets, const unsigned
         const __m256i source = _mm256_inserti128_si256(_mm256_castsi128_si256(load_sixteen_bytes(entries + pair.source[0])),
                                                        load_sixteen_bytes(entries + pair.source[1]), 1);
         const __m256i gathered = _mm256_shuffle_epi8(source, load_thirty_two_bytes(pair.gather));
-        const __m256i nibbles = _mm256_or_si256(_mm256_and_si256(gathered, load_thirty_two_bytes(pair.low)),
-                                                _mm256_and_si256(_mm256_srli_epi16(gathered, 4), load_thirty_two_bytes(pair.high)));
+        const __m256i nibbles =
+            _mm256_or_si256(_mm256_and_si256(gathered, load_thirty_two_bytes(pair.low)),
+                            _mm256_and_si256(_mm256_srli_epi16(gathered, 4), load_thirty_two_bytes(pair.high)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(triplets), _mm256_shuffle_epi8(table, nibbles));
         triplets += 32;
     }
@@ -79,8 +80,8 @@ void store_thirty_two_looked_up_triplets(unsigned char *triplets, const unsigned
 // costs more), which write 4 bytes more: the caller keeps room for them behind the triplets.
 inline void store_eight_triplets_and_four(unsigned char *triplets, eight_lanes lanes) {
     // Each 128-bit half packs its four triplets into its low 12 bytes.
-    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                           8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12,
+                                           13, 14, -1, -1, -1, -1);
     const __m256i halves = _mm256_shuffle_epi8(lanes.lanes, order);
     store_sixteen_bytes(triplets, _mm256_castsi256_si128(halves));
     store_sixteen_bytes(triplets + 12, _mm256_extracti128_si256(halves, 1));

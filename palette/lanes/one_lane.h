@@ -44,8 +44,8 @@ inline void store_triplet(unsigned char *triplet, std::uint32_t lane) {
 }
 
 // Four triplets (lanes whose top bytes are 0) as three words, 12 bytes exactly.
-inline void store_four_triplets(unsigned char *triplets, std::uint32_t first, std::uint32_t second,
-                                std::uint32_t third, std::uint32_t fourth) {
+inline void store_four_triplets(unsigned char *triplets, std::uint32_t first, std::uint32_t second, std::uint32_t third,
+                                std::uint32_t fourth) {
     store_word(triplets, first | second << 24);
     store_word(triplets + 4, second >> 8 | third << 16);
     store_word(triplets + 8, third >> 16 | fourth << 8);

@@ -48,9 +48,7 @@ void decode_plain_with(const unsigned char *__restrict source, std::int32_t coun
     std::int32_t i = 0;
     if constexpr (decodes_bytes_apart<Format>()) {
         static constexpr byte_tables tables = tables_of<Format>();
-        const auto triplet_at = [](const unsigned char *entry) {
-            return tables.first[entry[0]] | tables.second[entry[1]];
-        };
+        const auto triplet_at = [](const unsigned char *entry) { return tables.first[entry[0]] | tables.second[entry[1]]; };
         for (; i + 4 <= count; i += 4) {
             const unsigned char *entries = source + 2 * i;
             store_four_triplets(triplets + 3 * i, triplet_at(entries), triplet_at(entries + 2), triplet_at(entries + 4),
@@ -59,10 +57,9 @@ void decode_plain_with(const unsigned char *__restrict source, std::int32_t coun
     } else if constexpr (decodes_entries<Format>) {
         for (; i + 4 <= count; i += 4) {
             const unsigned char *entries = source + size * i;
-            store_four_triplets(triplets + 3 * i, Format::decode(load_entry<size>(entries)),
-                                Format::decode(load_entry<size>(entries + size)),
-                                Format::decode(load_entry<size>(entries + 2 * size)),
-                                Format::decode(load_entry<size>(entries + 3 * size)));
+            store_four_triplets(
+                triplets + 3 * i, Format::decode(load_entry<size>(entries)), Format::decode(load_entry<size>(entries + size)),
+                Format::decode(load_entry<size>(entries + 2 * size)), Format::decode(load_entry<size>(entries + 3 * size)));
         }
     } else {
         for (; i + 4 <= count; i += 4) {

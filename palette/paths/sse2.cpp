@@ -9,9 +9,8 @@ namespace {
 // Writes 14 bytes: the caller keeps 2 bytes of room behind the four triplets.
 inline void store_four_triplets_and_two(unsigned char *triplets, four_lanes lanes) {
     // Each 64-bit half becomes two triplets side by side in its low 6 bytes.
-    const __m128i pairs =
-        _mm_or_si128(_mm_and_si128(lanes.lanes, bytes_mask(0xFFFFFF, 0xFFFFFF)),
-                     _mm_and_si128(_mm_srli_epi64(lanes.lanes, 8), bytes_mask(0xFFFFFF000000, 0xFFFFFF000000)));
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(lanes.lanes, bytes_mask(0xFFFFFF, 0xFFFFFF)),
+                                       _mm_and_si128(_mm_srli_epi64(lanes.lanes, 8), bytes_mask(0xFFFFFF000000, 0xFFFFFF000000)));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets), pairs);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(triplets + 6), _mm_unpackhi_epi64(pairs, pairs));
 }

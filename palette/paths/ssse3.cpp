@@ -28,7 +28,8 @@ void decode_ssse3_with(const unsigned char *__restrict source, std::int32_t coun
             store_four_triplets_and_four(triplets + 3 * i, Format::decode(load_four_entries<size>(source + size * i)).lanes);
         }
         for (; i + 4 <= count; i += 4) {
-            store_four_packed(triplets + 3 * i, packed_triplets(Format::decode(load_four_entries<size>(source + size * i)).lanes));
+            store_four_packed(triplets + 3 * i,
+                              packed_triplets(Format::decode(load_four_entries<size>(source + size * i)).lanes));
         }
     } else {
         for (; i + 16 <= count; i += 16) {

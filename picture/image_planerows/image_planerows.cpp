@@ -53,8 +53,7 @@ extern "C" PROCESS_EXPORT void PROCESS_CALL process(process_block *block) {
         describe(*block, description);
         break;
     case CMD_PICTURE_SIZE:
-        block->picture_size =
-            saturated_int32(picture_span(block->line_bytes, block->line_gap, block->rows, block->planes));
+        block->picture_size = saturated_int32(picture_span(block->line_bytes, block->line_gap, block->rows, block->planes));
         break;
     case CMD_WRITE_PICTURE:
         write_picture(*block);

@@ -14,8 +14,7 @@ constexpr std::uint64_t magnitude(std::int64_t value) {
 
 // Exact whenever the value lies within the signed 32-bit range, whatever the partial sums
 // and products do; beyond that range the result is some value beyond it with the right sign.
-constexpr std::int64_t picture_span(std::int32_t line_bytes, std::int32_t line_gap, std::int32_t rows,
-                                    std::int32_t planes) {
+constexpr std::int64_t picture_span(std::int32_t line_bytes, std::int32_t line_gap, std::int32_t rows, std::int32_t planes) {
     const std::int64_t period = std::int64_t{line_gap} + line_bytes;
     const bool negative = ((period < 0) != (rows < 0)) != (planes < 0);
     // |period| <= 2^32 and |rows| <= 2^31, so this product fits in 64 bits.

@@ -9,7 +9,7 @@
 enum class check_result { passed, failed, not_run };
 
 struct finding {
-    std::string title;   // what a PASS or FAIL line says
+    std::string title;  // what a PASS or FAIL line says
     check_result result = check_result::passed;
     std::string reason;  // why it failed or did not run; empty where it passed
 

@@ -7,9 +7,8 @@
 
 #include "base/failure.h"
 
-arguments::arguments(const std::string &command, const std::vector<std::string> &words,
-                     const std::set<std::string> &valued, const std::set<std::string> &flags,
-                     const std::set<std::string> &lists)
+arguments::arguments(const std::string &command, const std::vector<std::string> &words, const std::set<std::string> &valued,
+                     const std::set<std::string> &flags, const std::set<std::string> &lists)
     : command_(command) {
     const auto take = [&](const std::string &name, const std::string &value) {
         std::vector<std::string> &given = values_[name];
@@ -85,8 +84,8 @@ std::string arguments::required(const std::string &name) const {
 
 void arguments::expect_positional(std::size_t count, const std::string &what) const {
     if (positional_.size() != count) {
-        fail_usage(command_ + ": expects " + what + ", got " + std::to_string(positional_.size()) +
-                   " word(s) (see plughost " + command_ + " --help)");
+        fail_usage(command_ + ": expects " + what + ", got " + std::to_string(positional_.size()) + " word(s) (see plughost " +
+                   command_ + " --help)");
     }
 }
 
@@ -110,7 +109,8 @@ std::int64_t arguments::integer(const std::string &name, std::int64_t minimum, s
         fail_usage(command_ + ": " + name + " " + *text + " must not be negative");
     }
     const bool too_large = error == std::errc::result_out_of_range || magnitude > std::uint64_t{INT64_MAX};
-    const std::int64_t number = too_large ? 0 : (negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+    const std::int64_t number =
+        too_large ? 0 : (negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
     if (too_large || number < minimum || number > maximum) {
         fail_usage(command_ + ": " + name + " " + *text + " is outside " + std::to_string(minimum) + " to " +
                    std::to_string(maximum));
@@ -126,8 +126,7 @@ double arguments::seconds(const std::string &name, double minimum, double maximu
     const bool negative = text->starts_with("-");
     const std::string digits = negative ? text->substr(1) : *text;
     // Digits with at most one point: strtod alone would also take spaces, exponents, hex and inf.
-    const bool plain = !digits.empty() && digits != "." &&
-                       digits.find_first_not_of("0123456789.") == std::string::npos &&
+    const bool plain = !digits.empty() && digits != "." && digits.find_first_not_of("0123456789.") == std::string::npos &&
                        digits.find('.') == digits.rfind('.');
     if (!plain) {
         fail_usage(command_ + ": " + name + " '" + *text + "' is not a number of seconds");

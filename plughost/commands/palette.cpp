@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli/arguments.h"
 #include "base/failure.h"
+#include "cli/arguments.h"
 #include "cli/output_format.h"
 #include "cli/shared_options.h"
 #include "commands/commands.h"
 #include "pictures/picture_forms.h"
-#include "png/png_writer.h"
 #include "plugins/plugin_jobs.h"
+#include "png/png_writer.h"
 #include "system/console.h"
 #include "system/input_file.h"
 #include "system/output_file.h"
@@ -22,8 +22,8 @@ constexpr std::size_t swatches_a_row = 16;
 void write_hex(output_file &output, const std::vector<unsigned char> &triplets) {
     for (std::size_t i = 0; i < triplets.size() / 3; ++i) {
         char line[32];
-        const int length = std::snprintf(line, sizeof line, "%3zu  %02x %02x %02x\n", i, triplets[3 * i],
-                                         triplets[3 * i + 1], triplets[3 * i + 2]);
+        const int length = std::snprintf(line, sizeof line, "%3zu  %02x %02x %02x\n", i, triplets[3 * i], triplets[3 * i + 1],
+                                         triplets[3 * i + 2]);
         output.write(line, static_cast<std::size_t>(length));
     }
 }
@@ -63,8 +63,8 @@ void write_gpl(output_file &output, const std::vector<unsigned char> &triplets, 
     output.write(header.data(), header.size());
     for (std::size_t i = 0; i < triplets.size() / 3; ++i) {
         char line[48];
-        const int length = std::snprintf(line, sizeof line, "%3u %3u %3u\tIndex %zu\n", triplets[3 * i],
-                                         triplets[3 * i + 1], triplets[3 * i + 2], i);
+        const int length = std::snprintf(line, sizeof line, "%3u %3u %3u\tIndex %zu\n", triplets[3 * i], triplets[3 * i + 1],
+                                         triplets[3 * i + 2], i);
         output.write(line, static_cast<std::size_t>(length));
     }
 }
@@ -78,7 +78,9 @@ void write_swatch(output_file &output, const std::vector<unsigned char> &triplet
     const std::size_t columns = colours < swatches_a_row ? colours : swatches_a_row;
     const png_header header{static_cast<std::uint32_t>(columns) * swatch_side,
                             static_cast<std::uint32_t>((colours + swatches_a_row - 1) / swatches_a_row) * swatch_side,
-                            png_pixels::rgba, {}, {}};
+                            png_pixels::rgba,
+                            {},
+                            {}};
     png_writer png(output, header);
     std::vector<unsigned char> row(png_row_bytes(header));
     for (std::uint32_t y = 0; y < header.height; ++y) {
@@ -126,17 +128,20 @@ int run_palette(const std::vector<std::string> &words) {
     const std::string format =
         output_format("palette", output_path, args.value("--format"), {{"raw", "hex", "gpl", "png"}, false});
     if (output_path == "-" && (format == "raw" || format == "png") && standard_output_is_terminal()) {
-        fail_usage("palette: standard output is a terminal: show the colours with --format hex, or name an output file "
-                   "with -o FILE");
+        fail_usage(
+            "palette: standard output is a terminal: show the colours with --format hex, or name an output file "
+            "with -o FILE");
     }
     std::vector<unsigned char> triplets;
     std::string plugin_name, source_name;
     if (from_picture) {
-        const char *raw_only = args.value("--offset") ? "--offset" : args.value("--count") ? "--count"
-                               : args.flag("--strict")   ? "--strict"
-                                                         : nullptr;
+        const char *raw_only = args.value("--offset")  ? "--offset"
+                               : args.value("--count") ? "--count"
+                               : args.flag("--strict") ? "--strict"
+                                                       : nullptr;
         if (raw_only != nullptr) {
-            fail_usage(std::string("palette: ") + raw_only + " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
+            fail_usage(std::string("palette: ") + raw_only +
+                       " is for palettes of a plug-in's format; an IFF picture's is its CMAP");
         }
         input_stream input(args.positional()[0]);
         const std::unique_ptr<iff_reader> picture =
@@ -159,8 +164,9 @@ int run_palette(const std::vector<std::string> &words) {
         const loaded plugin = load_plugin(plugin_directories(args), args.positional()[0], plugin_kind::palette);
         const plugin_watch watch(plugin.name, call_timeout(args));
         const std::int32_t entry_size = palette_entry_size(plugin, watch);
-        const source_file source = read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
-                                               args.flag("--strict") ? leftover::refused : leftover::warned);
+        const source_file source =
+            read_source(args.positional()[1], offset, static_cast<std::uint64_t>(count.value_or(256) * entry_size),
+                        args.flag("--strict") ? leftover::refused : leftover::warned);
         triplets = decode_palette(plugin, entry_size, source, count, watch);
         plugin_name = plugin.name, source_name = source.name;
     }

@@ -2,8 +2,8 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/arguments.h"
 #include "base/failure.h"
+#include "cli/arguments.h"
 #include "cli/geometry_options.h"
 #include "cli/output_format.h"
 #include "cli/shared_options.h"
@@ -11,10 +11,10 @@
 #include "pictures/picture_forms.h"
 #include "pictures/picture_limits.h"
 #include "pictures/plane_pixels.h"
-#include "png/png_writer.h"
 #include "plugins/plugin_jobs.h"
-#include "system/input_file.h"
+#include "png/png_writer.h"
 #include "streams.h"
+#include "system/input_file.h"
 #include "system/output_file.h"
 #include "system/plugin_watch.h"
 
@@ -141,15 +141,13 @@ void render_raw(const arguments &args, const std::string &output_path) {
         fail(shown_name(*args.value("--palette"), true) + ": holds no palette entries");
     }
     const plugin_watch watch(picture_plugin.name, timeout);
-    const std::vector<unsigned char> lines =
-        picture_lines(picture_plugin,
-                      read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
-                      geometry, watch);
-    const png_header header{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows), png_pixels::indexed,
-                            palette, {}};
-    const std::vector<unsigned char> pixels = indexed_pixels(lines, header.width, header.height,
-                                                             static_cast<std::size_t>(geometry.line_bytes), geometry.planes,
-                                                             palette.size() / 3);
+    const std::vector<unsigned char> lines = picture_lines(
+        picture_plugin, read_source(args.positional()[0], offset, static_cast<std::uint64_t>(picture_span(geometry)), after_use),
+        geometry, watch);
+    const png_header header{
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(geometry.rows), png_pixels::indexed, palette, {}};
+    const std::vector<unsigned char> pixels = indexed_pixels(
+        lines, header.width, header.height, static_cast<std::size_t>(geometry.line_bytes), geometry.planes, palette.size() / 3);
     output_file output(output_path, output_kind::binary);
     png_writer png(output, header);
     for (std::uint32_t row = 0; row < header.height; ++row) {
@@ -195,8 +193,8 @@ int run_render(const std::vector<std::string> &words) {
     args.expect_positional(1, "INPUT");
     const std::string output_path = args.value("--output").value_or("-");
     output_format("render", output_path, std::nullopt, {{"png"}, false});
-    const bool raw = args.value("--line-bytes") || args.value("--line-gap") || args.value("--rows") ||
-                     args.value("--planes") || args.value("--palette");
+    const bool raw = args.value("--line-bytes") || args.value("--line-gap") || args.value("--rows") || args.value("--planes") ||
+                     args.value("--palette");
     if (raw) {
         if (args.value("--index")) {
             fail_usage("render: --index picks a picture of an IFF file; raw planes have none");

@@ -15,9 +15,7 @@
 namespace {
 
 // A name without a folder is a file in this folder, never one found through the library search path.
-std::string as_path(const std::string &word) {
-    return word.find_first_of("/\\") == std::string::npos ? "./" + word : word;
-}
+std::string as_path(const std::string &word) { return word.find_first_of("/\\") == std::string::npos ? "./" + word : word; }
 
 std::string help_text() {
     std::string text =
@@ -80,7 +78,7 @@ int run_validate(const std::vector<std::string> &words) {
             std::cout << "note " << report.name << ": " << line << std::endl;
         };
     }
-    int counts[3] = {0, 0, 0};          // passed, failed, not run
+    int counts[3] = {0, 0, 0};           // passed, failed, not run
     std::map<std::string, int> not_run;  // why, and how many checks
     std::vector<library_report> reports;
     for (const std::string &word : args.positional()) {

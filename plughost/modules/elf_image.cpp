@@ -6,8 +6,8 @@ namespace {
 
 // The fields that are read, at their offsets in the 32- and 64-bit layouts.
 struct elf_layout {
-    std::size_t section_table, section_size, section_count;         // in the file header
-    std::size_t type, link, offset, size;                           // in a section header
+    std::size_t section_table, section_size, section_count;             // in the file header
+    std::size_t type, link, offset, size;                               // in a section header
     std::size_t symbol_size, symbol_name, symbol_info, symbol_section;  // in a symbol
     std::size_t address_width;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct elf_image {
-    unsigned bits;     // 32 or 64
+    unsigned bits;  // 32 or 64
     bool big_endian;
     std::vector<std::string> exports;  // defined global and weak dynamic symbols
 };

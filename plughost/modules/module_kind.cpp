@@ -36,8 +36,8 @@ std::string elf_machine(unsigned machine) {
 std::string module_kind::description() const {
     switch (is) {
     case format::elf:
-        return "a " + std::to_string(bits) + "-bit ELF " + (shared_library ? "shared library" : "file that is no shared library") +
-               " for " + machine;
+        return "a " + std::to_string(bits) + "-bit ELF " +
+               (shared_library ? "shared library" : "file that is no shared library") + " for " + machine;
     case format::pe:
         return "a " + std::to_string(bits) + "-bit Windows " + (shared_library ? "DLL" : "program") + " for " + machine;
     case format::none:
@@ -65,7 +65,7 @@ module_kind module_kind_of(const std::vector<unsigned char> &head) {
             kind.is = module_kind::format::pe;
             kind.machine = machine_name(static_cast<std::uint16_t>(machine));
             kind.bits = little_endian(head, header + 24, 2) == 0x10B ? 32 : 64;  // the optional header's magic
-            kind.shared_library = (characteristics & 0x2000) != 0;  // IMAGE_FILE_DLL
+            kind.shared_library = (characteristics & 0x2000) != 0;               // IMAGE_FILE_DLL
             return kind;
         }
     }

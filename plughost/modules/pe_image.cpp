@@ -103,15 +103,15 @@ std::string hex(std::uint32_t value) {
 bool read_exports(const module_reader &module, std::uint32_t directory, std::uint32_t directory_size, pe_image &image,
                   std::string &failure) {
     std::uint32_t base = 0, functions = 0, names = 0, function_table = 0, name_table = 0, ordinal_table = 0;
-    if (!module.read(directory + 16, base) || !module.read(directory + 20, functions) ||
-        !module.read(directory + 24, names) || !module.read(directory + 28, function_table) ||
-        !module.read(directory + 32, name_table) || !module.read(directory + 36, ordinal_table)) {
+    if (!module.read(directory + 16, base) || !module.read(directory + 20, functions) || !module.read(directory + 24, names) ||
+        !module.read(directory + 28, function_table) || !module.read(directory + 32, name_table) ||
+        !module.read(directory + 36, ordinal_table)) {
         failure = "its export directory lies outside the file";
         return false;
     }
     if (functions > most_exports || names > functions) {
-        failure = "its export directory claims " + std::to_string(functions) + " functions and " +
-                  std::to_string(names) + " names";
+        failure =
+            "its export directory claims " + std::to_string(functions) + " functions and " + std::to_string(names) + " names";
         return false;
     }
     image.ordinal_base = base;
@@ -206,9 +206,7 @@ bool read_imports(const module_reader &module, std::uint32_t directory, pe_image
 
 }  // namespace
 
-bool looks_like_pe(const std::vector<unsigned char> &bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
-}
+bool looks_like_pe(const std::vector<unsigned char> &bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
 
 namespace {
 
@@ -259,13 +257,14 @@ bool read_manifests(const module_reader &module, std::uint32_t resources, pe_ima
             return false;
         }
         for (const resource_entry &id : ids) {
-            if (!id.directory || !read_resource_directory(module, resources, id.offset, languages, failure) || languages.empty() ||
-                languages[0].directory) {
+            if (!id.directory || !read_resource_directory(module, resources, id.offset, languages, failure) ||
+                languages.empty() || languages[0].directory) {
                 failure = failure.empty() ? "its manifest " + std::to_string(id.id) + " has no data" : failure;
                 return false;
             }
             std::uint32_t address = 0, size = 0;
-            if (!module.read(resources + languages[0].offset, address) || !module.read(resources + languages[0].offset + 4, size)) {
+            if (!module.read(resources + languages[0].offset, address) ||
+                !module.read(resources + languages[0].offset + 4, size)) {
                 failure = "the data entry of its manifest " + std::to_string(id.id) + " is cut short";
                 return false;
             }
@@ -342,7 +341,8 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
     const auto directory = [&](unsigned index, std::uint32_t &address, std::uint32_t &size) {
         address = size = 0;
         const std::uint64_t at = directory_count_at + 4 + 8 * std::uint64_t{index};
-        return index >= directory_count || at + 8 > optional + optional_size || (file.read(at, address) && file.read(at + 4, size));
+        return index >= directory_count || at + 8 > optional + optional_size ||
+               (file.read(at, address) && file.read(at + 4, size));
     };
     std::vector<section> sections;
     for (std::uint32_t i = 0; i < section_count; ++i) {

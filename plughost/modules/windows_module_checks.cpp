@@ -33,8 +33,8 @@ finding one_export(const pe_image &image) {
     const std::string title = "exports process alone, by name, at ordinal 1";
     std::vector<std::string> listed;
     for (const pe_export &each : image.exports) {
-        listed.push_back((each.name.empty() ? "an unnamed function" : each.name) + " at ordinal " +
-                         std::to_string(each.ordinal) + (each.forwarded ? " (forwarded)" : ""));
+        listed.push_back((each.name.empty() ? "an unnamed function" : each.name) + " at ordinal " + std::to_string(each.ordinal) +
+                         (each.forwarded ? " (forwarded)" : ""));
     }
     if (image.exports.size() != 1 || image.exports[0].name != "process" || image.exports[0].ordinal != 1 ||
         image.exports[0].forwarded) {
@@ -57,7 +57,8 @@ finding one_runtime(const pe_image &image, std::string &runtime) {
         }
     }
     runtime = runtimes.size() == 1 ? runtimes[0] : std::string();
-    const std::string title = "takes fwrite from one C runtime" + (runtime.empty() ? "" : " (" + runtime + ": " + joined(fwrite_from) + ")");
+    const std::string title =
+        "takes fwrite from one C runtime" + (runtime.empty() ? "" : " (" + runtime + ": " + joined(fwrite_from) + ")");
     if (runtimes.size() > 1) {
         return {title, "it imports from " + std::to_string(runtimes.size()) + " C runtimes: " + joined(runtimes)};
     }
@@ -88,8 +89,8 @@ finding shares_host_runtime(const pe_image &plugin, const std::string &runtime, 
         return {title, "the plug-in has no one C runtime to compare with the host's " + host_runtimes[0]};
     }
     if (runtime != host_runtimes[0]) {
-        return {title, "the plug-in writes with the fwrite of " + runtime + ", but the host's streams are " +
-                           host_runtimes[0] + "'s"};
+        return {title,
+                "the plug-in writes with the fwrite of " + runtime + ", but the host's streams are " + host_runtimes[0] + "'s"};
     }
     return {title, {}};
 }
@@ -123,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> dependencies_of(const std::stri
 // Whether the module that imports `runtime` names its assembly, for its own architecture, in
 // manifest `id`; nothing where the runtime is no side-by-side one.
 std::optional<finding> names_runtime_assembly(const pe_image &image, const std::string &runtime, std::uint32_t id,
-                                                     const std::string &who) {
+                                              const std::string &who) {
     const auto known = std::find_if(std::begin(assemblies), std::end(assemblies),
                                     [&runtime](const side_by_side &each) { return runtime == each.runtime; });
     if (known == std::end(assemblies)) {
@@ -131,8 +132,8 @@ std::optional<finding> names_runtime_assembly(const pe_image &image, const std::
     }
     const std::string architecture = image.bits == 32 ? "x86" : "amd64";
     const std::string title = who + "names " + known->assembly + " (" + architecture + ") in its manifest";
-    const auto manifest = std::find_if(image.manifests.begin(), image.manifests.end(),
-                                       [id](const pe_manifest &each) { return each.id == id; });
+    const auto manifest =
+        std::find_if(image.manifests.begin(), image.manifests.end(), [id](const pe_manifest &each) { return each.id == id; });
     const std::string without = "; it loads " + runtime + ".dll only where the activation context has " + known->assembly;
     if (manifest == image.manifests.end()) {
         return finding{title, "it has no manifest (resource 24, ID " + std::to_string(id) + ")" + without};
@@ -149,8 +150,7 @@ std::optional<finding> names_runtime_assembly(const pe_image &image, const std::
 
 }  // namespace
 
-std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes,
-                                                 const std::optional<host_program> &host) {
+std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes, const std::optional<host_program> &host) {
     std::string failure;
     const std::optional<pe_image> image = read_pe_image(bytes, failure);
     if (!image) {

@@ -15,7 +15,6 @@ struct host_program {
     pe_image image;
 };
 
-std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes,
-                                                 const std::optional<host_program> &host);
+std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes, const std::optional<host_program> &host);
 
 #endif

@@ -57,7 +57,8 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
     const std::string id = text_of(head, std::min<std::size_t>(got, 4));
     if (id != "FORM" && id != "LIST" && id != "CAT ") {
         fail(name() + ": not an IFF picture (" +
-             (got == 0 ? std::string("an empty file") : "it starts with " + hex_bytes({head, std::min<std::size_t>(got, 4)})) + ")");
+             (got == 0 ? std::string("an empty file") : "it starts with " + hex_bytes({head, std::min<std::size_t>(got, 4)})) +
+             ")");
     }
     if (got < sizeof head) {
         fail(name() + ": not an IFF picture (its " + id + " header ends after " + bytes_text(got) + " of 12)");

@@ -62,8 +62,8 @@ private:
     byte_source &source_;
     iff_chunks chunks_;
     std::uint64_t position_ = 0;
-    bool top_level_form_ = true;       // the picture is the file's own FORM, not one in a LIST or CAT
-    std::uint64_t form_end_ = 0;       // where the picture FORM ends by its size
+    bool top_level_form_ = true;  // the picture is the file's own FORM, not one in a LIST or CAT
+    std::uint64_t form_end_ = 0;  // where the picture FORM ends by its size
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;
     bool file_ended_ = false;

@@ -196,9 +196,10 @@ private:
         for (const int bits : {red_bits_, green_bits_, blue_bits_}) {
             const std::uint32_t own_most = (std::uint32_t{1} << bits) - 1;
             const std::uint32_t component = (value >> shift) & own_most;
-            const std::uint32_t at_widest =
-                bits == widest ? component
-                               : static_cast<std::uint32_t>((std::uint64_t{component} * 2 * most + own_most) / (2 * std::uint64_t{own_most}));
+            const std::uint32_t at_widest = bits == widest
+                                                ? component
+                                                : static_cast<std::uint32_t>((std::uint64_t{component} * 2 * most + own_most) /
+                                                                             (2 * std::uint64_t{own_most}));
             *pixel++ = scaled(at_widest, most);
             shift += bits;
         }
@@ -216,7 +217,7 @@ private:
     int red_bits_ = 0, green_bits_ = 0, blue_bits_ = 0;
     body_reader body_;
     std::vector<std::uint32_t> values_;
-    std::vector<unsigned char> table_;  // what the colour indices give
+    std::vector<unsigned char> table_;   // what the colour indices give
     std::vector<unsigned char> levels_;  // a deep component's value as 0 to 255
     png_pixels pixels_ = png_pixels::rgb;
 };
@@ -273,8 +274,7 @@ colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd) {
     }
     if ((camg & camg_hold_and_modify) != 0) {
         if (planes < 3 || planes > 10) {
-            fail(file.name() + ": a hold-and-modify picture of " + std::to_string(planes) +
-                 " planes; plughost renders 3 to 10");
+            fail(file.name() + ": a hold-and-modify picture of " + std::to_string(planes) + " planes; plughost renders 3 to 10");
         }
         return colour_mode::hold_and_modify;
     }

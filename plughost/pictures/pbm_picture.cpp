@@ -23,7 +23,8 @@ public:
         if (file.chunks().cmap) {
             const auto &cmap = *file.chunks().cmap;
             // A byte a pixel reaches 256 colours at most.
-            colour_map.assign(cmap.begin(), cmap.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(cmap.size(), 3 * 256)));
+            colour_map.assign(cmap.begin(),
+                              cmap.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(cmap.size(), 3 * 256)));
         }
     }
 

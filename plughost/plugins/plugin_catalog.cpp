@@ -140,8 +140,7 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
         fail_usage(name + ": not a plug-in name; palette plug-ins start with colormap_, picture plug-ins with image_");
     }
     if (*kind != expected) {
-        fail_usage(name + ": a " + kind_word(*kind) + " plug-in, where a " + kind_word(expected) +
-                   " plug-in is needed");
+        fail_usage(name + ": a " + kind_word(*kind) + " plug-in, where a " + kind_word(expected) + " plug-in is needed");
     }
     for (const std::string &directory : directories) {
         const std::string path = plugin_path(directory, name);

@@ -89,9 +89,8 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
              std::to_string(palette_capacity));
     }
     if (*count * entry_size > read) {
-        fail(source.name + ": " + std::to_string(*count) + entries_of + " need " +
-             plural(*count * entry_size, "byte") + " after offset " + std::to_string(source.offset) + ", it has " +
-             std::to_string(available));
+        fail(source.name + ": " + std::to_string(*count) + entries_of + " need " + plural(*count * entry_size, "byte") +
+             " after offset " + std::to_string(source.offset) + ", it has " + std::to_string(available));
     }
     tell_leftover(source, *count * entry_size, "the " + std::to_string(*count) + (*count == 1 ? " entry" : " entries"));
     memory_stream triplets;
@@ -106,8 +105,9 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
     return triplets.take();
 }
 
-std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories, const std::vector<unsigned char> &triplets,
-                                             const std::string &name, double timeout) {
+std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories,
+                                             const std::vector<unsigned char> &triplets, const std::string &name,
+                                             double timeout) {
     const loaded plugin = load_plugin(directories, colour_map_plugin_name, plugin_kind::palette);
     const plugin_watch watch(plugin.name, timeout);
     const std::int32_t entry_size = palette_entry_size(plugin, watch);
@@ -118,8 +118,9 @@ std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &dir
     for (std::size_t first = 0; first < triplets.size(); first += 3 * palette_capacity) {
         const std::size_t bytes = std::min<std::size_t>(triplets.size() - first, 3 * palette_capacity);
         const std::vector<unsigned char> decoded =
-            decode_palette(plugin, entry_size, memory_source(name, {triplets.begin() + static_cast<std::ptrdiff_t>(first),
-                                                                    triplets.begin() + static_cast<std::ptrdiff_t>(first + bytes)}),
+            decode_palette(plugin, entry_size,
+                           memory_source(name, {triplets.begin() + static_cast<std::ptrdiff_t>(first),
+                                                triplets.begin() + static_cast<std::ptrdiff_t>(first + bytes)}),
                            static_cast<std::int64_t>(bytes / 3), watch);
         colours.insert(colours.end(), decoded.begin(), decoded.end());
     }
@@ -138,8 +139,7 @@ void write_lines(const loaded &plugin, std::span<const unsigned char> source, co
     // The host's own count, to catch a plug-in's wrong or saturated answer.
     const std::int64_t span = picture_span(geometry);
     if (*size != span) {
-        fail(plugin.name + ": answered a picture size of " + std::to_string(*size) + " bytes, not " +
-             std::to_string(span));
+        fail(plugin.name + ": answered a picture size of " + std::to_string(*size) + " bytes, not " + std::to_string(span));
     }
     if (static_cast<std::int64_t>(source.size()) < span) {
         fail(source_name + ": " + plural(static_cast<std::int64_t>(source.size()), "byte") + "; the picture needs " +
@@ -158,8 +158,8 @@ void write_lines(const loaded &plugin, std::span<const unsigned char> source, co
     }
 }
 
-void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output, const std::string &output_name, const plugin_watch &watch) {
+void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry, FILE *output,
+                         const std::string &output_name, const plugin_watch &watch) {
     const std::int64_t span = picture_span(geometry);
     const std::int64_t read = static_cast<std::int64_t>(source.bytes.size()) - source.offset;
     if (read < span) {
@@ -171,8 +171,8 @@ void write_picture_lines(const loaded &plugin, const source_file &source, const 
                 output_name, watch);
 }
 
-std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
-                                         const picture_geometry &geometry, const plugin_watch &watch) {
+std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
+                                         const plugin_watch &watch) {
     memory_stream lines;
     write_picture_lines(plugin, source, geometry, lines.stream(), "the picture's lines in memory", watch);
     return lines.take();

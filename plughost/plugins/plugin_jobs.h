@@ -21,7 +21,7 @@
 enum class leftover { ignored, warned, refused };
 
 struct source_file {
-    std::string name;  // as shown in messages
+    std::string name;                  // as shown in messages
     std::vector<unsigned char> bytes;  // the input from its start, as far as the job needs it
     std::int64_t offset = 0;
     leftover after_use = leftover::ignored;
@@ -51,8 +51,8 @@ std::vector<unsigned char> decode_palette(const loaded &plugin, std::int32_t ent
 // A picture file's colour map of red, green, blue triplets (any number of them) decoded by the
 // plug-in of triplets, found in `directories`, at most 256 entries a call, each within `timeout`.
 constexpr const char *colour_map_plugin_name = "colormap_triple24";
-std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories, const std::vector<unsigned char> &triplets,
-                                             const std::string &name, double timeout);
+std::vector<unsigned char> decode_colour_map(const std::vector<std::string> &directories,
+                                             const std::vector<unsigned char> &triplets, const std::string &name, double timeout);
 
 // Checks the geometry and that `source` (called `source_name`) holds the picture from its start,
 // then has the picture plug-in write its lines to `output`, which messages call `output_name`.
@@ -61,11 +61,11 @@ void write_lines(const loaded &plugin, std::span<const unsigned char> source, co
 
 // The same for a source file from its offset, whose bytes after the picture are told as its
 // policy says.
-void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
-                         FILE *output, const std::string &output_name, const plugin_watch &watch);
+void write_picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry, FILE *output,
+                         const std::string &output_name, const plugin_watch &watch);
 
 // The same, returning the lines.
-std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source,
-                                         const picture_geometry &geometry, const plugin_watch &watch);
+std::vector<unsigned char> picture_lines(const loaded &plugin, const source_file &source, const picture_geometry &geometry,
+                                         const plugin_watch &watch);
 
 #endif

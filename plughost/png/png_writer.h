@@ -18,7 +18,7 @@ struct png_header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     png_pixels pixels = png_pixels::rgba;
-    std::vector<unsigned char> palette;  // triplets, for indexed pixels
+    std::vector<unsigned char> palette;              // triplets, for indexed pixels
     std::optional<std::uint32_t> transparent_index;  // an indexed picture's see-through colour
 };
 

@@ -1,9 +1,9 @@
 #include "system/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -102,8 +102,8 @@ std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64
     input_bytes input = read_input(path, most, probe, extent);
     if (input.beyond_most) {
         fail(shown_name(path, true) + ": " +
-             (input.total < 0 ? "more than " + limit_text : std::to_string(input.total) + " bytes") + "; plughost reads " +
-             what + " of at most " + limit_text);
+             (input.total < 0 ? "more than " + limit_text : std::to_string(input.total) + " bytes") + "; plughost reads " + what +
+             " of at most " + limit_text);
     }
     return std::move(input.bytes);
 }

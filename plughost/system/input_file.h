@@ -27,9 +27,9 @@ input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t 
 
 // The same, where all of it is wanted up to `most` bytes, with the limit as messages say it
 // ("1 GiB"): a larger input fails, naming its size where it is known.
-std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64_t most, const std::string &limit_text,
-                                            const std::string &what, std::size_t probe = 0,
-                                            const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent = nullptr);
+std::vector<unsigned char> read_whole_input(
+    const std::string &path, std::uint64_t most, const std::string &limit_text, const std::string &what, std::size_t probe = 0,
+    const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent = nullptr);
 
 // Bytes read from the start, as far as a job reads them.
 class byte_source {

@@ -23,13 +23,11 @@ constexpr std::size_t description_limit = PROCESS_DESCRIPTION_LIMIT;
 const std::string describe_title = "CMD_DESCRIBE writes a zero-ended text of at most " +
                                    std::to_string(PROCESS_DESCRIPTION_LIMIT) + " bytes and nothing beyond it";
 
-
 std::string expect_error(const process_block &block, std::int32_t expected, const char *after) {
     if (block.error == expected) {
         return {};
     }
-    return std::string("error is ") + std::to_string(block.error) + " after " + after + ", not " +
-           std::to_string(expected);
+    return std::string("error is ") + std::to_string(block.error) + " after " + after + ", not " + std::to_string(expected);
 }
 
 // Block writes as messages show them: "2 block writes (3 x 1 byte, 1 x 3 bytes)".
@@ -53,8 +51,7 @@ std::string one_block_write(const subject &plugin, FILE *stream, std::size_t byt
     if (writes.size() == 1 && writes[0].element_size == 1 && writes[0].count == bytes) {
         return {};
     }
-    return what + " came in " + described_writes(writes) + ", not one block write of " + std::to_string(bytes) +
-           " x 1 byte";
+    return what + " came in " + described_writes(writes) + ", not one block write of " + std::to_string(bytes) + " x 1 byte";
 }
 
 std::string check_describe(const subject &plugin, process_function process) {
@@ -72,7 +69,8 @@ std::string check_describe(const subject &plugin, process_function process) {
         return "the description takes " + std::to_string(length + 1) + " bytes with its zero byte; at most " +
                std::to_string(description_limit) + " are allowed";
     }
-    if (auto changed = record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
+    if (auto changed =
+            record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
         !changed.empty()) {
         return changed;
     }
@@ -128,12 +126,10 @@ std::string check_size_query(const subject &plugin, process_function process) {
             return "the entry size " + std::to_string(block.entry_size) + " is not positive";
         }
         if (plugin.known != nullptr && block.entry_size != plugin.known->entry_size) {
-            return "the entry size is " + std::to_string(block.entry_size) + ", not " +
-                   std::to_string(plugin.known->entry_size);
+            return "the entry size is " + std::to_string(block.entry_size) + ", not " + std::to_string(plugin.known->entry_size);
         }
     } else if (block.picture_size != 36) {
-        return "the size of 2 rows of 3 planes of 4+2-byte lines is " + std::to_string(block.picture_size) +
-               ", not 36";
+        return "the size of 2 rows of 3 planes of 4+2-byte lines is " + std::to_string(block.picture_size) + ", not 36";
     }
     return expect_error(block, 0, "the size query");
 }
@@ -217,7 +213,8 @@ std::string check_picture_write(const subject &plugin, process_function process)
     block.error = 1;
     record.settle();
     process(&block);
-    const std::vector<block_write> writes = plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
+    const std::vector<block_write> writes =
+        plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
     const std::vector<unsigned char> written = out.take();
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
@@ -232,7 +229,8 @@ std::string check_picture_write(const subject &plugin, process_function process)
         const auto differs = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
         const auto at = static_cast<std::size_t>(differs.first - written.begin());
         const auto shown = [at](const std::vector<unsigned char> &bytes) {
-            return hex_bytes({bytes.data() + std::min(at, bytes.size()), std::min<std::size_t>(8, bytes.size() - std::min(at, bytes.size()))});
+            return hex_bytes(
+                {bytes.data() + std::min(at, bytes.size()), std::min<std::size_t>(8, bytes.size() - std::min(at, bytes.size()))});
         };
         return "the 6 lines of 4 bytes came out as " + std::to_string(written.size()) + " bytes, differing from byte " +
                std::to_string(at) + ": expected " + shown(expected) + ", got " + shown(written);
@@ -297,7 +295,6 @@ std::string check_exports(const subject &plugin, process_function) {
     return {};
 }
 
-
 std::string check_loading(const subject &plugin, process_function) {
     plugin_library library(plugin.path);
     if (!library.loaded()) {
@@ -331,8 +328,8 @@ const contract_check checks[] = {
     {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, nullptr, false, false, check_size_query},
     {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write", applies::palette, nullptr, false, false,
      check_palette_write},
-    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture,
-     nullptr, false, false, check_picture_write},
+    {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, nullptr,
+     false, false, check_picture_write},
     {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, nullptr, false, false,
      check_short_write},
     {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,
@@ -365,4 +362,3 @@ const contract_check *find_check(const std::string &id) {
     }
     return nullptr;
 }
-

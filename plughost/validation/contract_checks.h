@@ -15,7 +15,7 @@ struct subject {
     std::string path;
     std::string name;
     std::optional<plugin_kind> kind;
-    const known_plugin *known;  // this project's own plug-in of that name, if any
+    const known_plugin *known;        // this project's own plug-in of that name, if any
     write_counter *writes = nullptr;  // in the child: the library's block writes, where they are counted
 };
 

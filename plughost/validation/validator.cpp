@@ -138,8 +138,9 @@ library_report validator::validate(const std::string &path, const report_listene
         const std::vector<std::string> runtimes = image ? c_runtimes_of(*image) : std::vector<std::string>{};
         const std::vector<std::string> own = self_as_host_ ? c_runtimes_of(self_as_host_->image) : std::vector<std::string>{};
         if (kind.same_target(self_) && runtimes.size() == 1 && own.size() == 1 && runtimes[0] != own[0]) {
-            made.add({"shares the C runtime of this plughost.exe", "it writes with " + runtimes[0] + "'s fwrite, this plughost.exe with " +
-                                                                   own[0] + "'s; the plughost.exe of " + runtimes[0] + " checks it"});
+            made.add({"shares the C runtime of this plughost.exe", "it writes with " + runtimes[0] +
+                                                                       "'s fwrite, this plughost.exe with " + own[0] +
+                                                                       "'s; the plughost.exe of " + runtimes[0] + " checks it"});
             other_runtime = true;
         }
     } else if (host_) {
@@ -151,8 +152,9 @@ library_report validator::validate(const std::string &path, const report_listene
                                            : "the " + std::to_string(kind.bits) + "-bit plughost of " +
                                                  (windows_dll ? "Windows" : "Linux") + " for " + kind.machine + " checks it";
         made.add({"can be loaded by this plughost", "it is " + kind.description() + "; " + who});
-        made.not_run(0, plugin.kind, needs_wine ? "a Windows DLL's behaviour checks need Windows or --wine"
-                                                : "a library of another target needs its own plughost");
+        made.not_run(0, plugin.kind,
+                     needs_wine ? "a Windows DLL's behaviour checks need Windows or --wine"
+                                : "a library of another target needs its own plughost");
         return report;
     }
     if (other_runtime) {

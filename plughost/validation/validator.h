@@ -13,11 +13,11 @@
 #include "validation/report.h"
 
 struct validation_options {
-    double timeout = 5;                   // each check's child, in seconds
-    std::optional<std::string> host;      // a host program whose C runtime a DLL must share
-    bool under_wine = false;              // a Windows DLL's behaviour checks run under Wine
+    double timeout = 5;                           // each check's child, in seconds
+    std::optional<std::string> host;              // a host program whose C runtime a DLL must share
+    bool under_wine = false;                      // a Windows DLL's behaviour checks run under Wine
     std::optional<std::string> windows_plughost;  // the plughost.exe that runs them there
-    bool verbose = false;                 // Wine's own messages shown
+    bool verbose = false;                         // Wine's own messages shown
 };
 
 // What the caller hears as a library's report grows: each finding, and each note.

@@ -21,7 +21,8 @@ struct runtime_kind {
 
 runtime_kind kind_of(const std::string &path, const std::string &what) {
     std::string failure;
-    const std::optional<pe_image> image = read_pe_image(read_whole_input(path, module_read_limit, module_read_limit_text, "modules"), failure);
+    const std::optional<pe_image> image =
+        read_pe_image(read_whole_input(path, module_read_limit, module_read_limit_text, "modules"), failure);
     if (!image) {
         fail("validate --wine: " + what + " " + path + " cannot be read: " + failure);
     }
@@ -95,7 +96,10 @@ library_report validate_under_wine(const std::string &dll, const std::optional<s
     const std::size_t last_line = outcome.errors.find_last_not_of("\r\n");
     if (last_line != std::string::npos) {
         const std::size_t start = outcome.errors.find_last_of('\n', last_line);
-        why += " (its last message: " + outcome.errors.substr(start == std::string::npos ? 0 : start + 1, last_line + 1 - (start == std::string::npos ? 0 : start + 1)) + ")";
+        why += " (its last message: " +
+               outcome.errors.substr(start == std::string::npos ? 0 : start + 1,
+                                     last_line + 1 - (start == std::string::npos ? 0 : start + 1)) +
+               ")";
     }
     failed.findings.push_back({"validated under Wine by " + program, why});
     return failed;

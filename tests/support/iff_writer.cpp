@@ -94,8 +94,8 @@ std::vector<unsigned char> build_ilbm(const ilbm_plan &plan) {
         if (chunky) {
             std::vector<unsigned char> line(line_bytes, 0);
             for (int x = 0; x < plan.width; ++x) {
-                line[static_cast<std::size_t>(x)] =
-                    static_cast<unsigned char>(plan.pixels[static_cast<std::size_t>(row) * plan.width + static_cast<std::size_t>(x)]);
+                line[static_cast<std::size_t>(x)] = static_cast<unsigned char>(
+                    plan.pixels[static_cast<std::size_t>(row) * plan.width + static_cast<std::size_t>(x)]);
             }
             lines.push_back(line);
         } else {
@@ -137,8 +137,8 @@ std::vector<unsigned char> build_rgbn(std::uint16_t width, std::uint16_t height,
     for (const colour_run &run : runs) {
         const std::uint32_t length = run.length >= 1 && run.length <= in_record ? run.length : 0;
         if (eight_bits) {
-            body.insert(body.end(), {run.red, run.green, run.blue,
-                                     static_cast<unsigned char>((run.genlock ? 0x80 : 0) | length)});
+            body.insert(body.end(),
+                        {run.red, run.green, run.blue, static_cast<unsigned char>((run.genlock ? 0x80 : 0) | length)});
         } else {
             body.push_back(static_cast<unsigned char>(run.red << 4 | run.green));
             body.push_back(static_cast<unsigned char>(run.blue << 4 | (run.genlock ? 8 : 0) | length));

@@ -11,8 +11,7 @@
 
 class loaded_plugin {
 public:
-    explicit loaded_plugin(std::string_view name)
-        : library_(plugin_under_test(name)) {}
+    explicit loaded_plugin(std::string_view name) : library_(plugin_under_test(name)) {}
 
     // Asserts in the calling test that the library loaded and exports `process`.
     testing::AssertionResult ready() const {

@@ -30,7 +30,7 @@ struct pe_plan {
 
 // Offsets of the parts of a built module, for tests that break one of them.
 struct pe_layout {
-    std::size_t pe_header;       // the "PE\0\0" signature
+    std::size_t pe_header;  // the "PE\0\0" signature
     std::size_t section_table;
     std::size_t export_directory;
     std::size_t import_directory;

@@ -3,9 +3,9 @@
 #ifndef PLUGHOST_FIXTURE_H
 #define PLUGHOST_FIXTURE_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,7 +50,11 @@ const plughost_target &target() {
         const char *arch = std::getenv("PLUGHOST_WINE_ARCH");
         const std::string root = tree;
         return plughost_target{{WINE_RUN_SCRIPT, arch != nullptr ? arch : "win32", root + "/bin/plughost.exe"},
-                               root + "/plugins", root + "/samples", root + "/broken-plugins", ".dll", true};
+                               root + "/plugins",
+                               root + "/samples",
+                               root + "/broken-plugins",
+                               ".dll",
+                               true};
     }();
     return chosen;
 }
@@ -59,9 +63,7 @@ const std::string &samples = target().samples;
 const std::string &broken = target().broken;
 const std::string &plugins = target().plugins;
 
-std::string library(const std::string &directory, const std::string &name) {
-    return directory + "/" + name + target().suffix;
-}
+std::string library(const std::string &directory, const std::string &name) { return directory + "/" + name + target().suffix; }
 
 // What validate and list say of a plug-in that dereferences a null pointer.
 std::string null_access_crash() {
@@ -78,8 +80,8 @@ bytes read_bytes(const fs::path &path) {
     return {text.begin(), text.end()};
 }
 void write_bytes(const fs::path &path, const bytes &contents) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(contents.data()),
-                                                static_cast<std::streamsize>(contents.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(contents.data()), static_cast<std::streamsize>(contents.size()));
 }
 
 struct run_result {
@@ -168,7 +170,8 @@ protected:
             dup2(to, 1);
             dup2(errors, 2);
             const rlimit limit{file_size_limit, file_size_limit};
-            if ((file_size_limit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) || (!folder.empty() && chdir(folder.c_str()) != 0) || (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0))) {
+            if ((file_size_limit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
+                (!folder.empty() && chdir(folder.c_str()) != 0) || (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0))) {
                 _exit(126);
             }
             execv(argv[0], argv.data());

@@ -63,26 +63,22 @@ public:
         std::memcpy(&value, &bytes_[field.offset], 4);
         return value;
     }
-    void set_pointer(const record_field &field, const void *value) {
-        std::memcpy(&bytes_[field.offset], &value, sizeof value);
-    }
+    void set_pointer(const record_field &field, const void *value) { std::memcpy(&bytes_[field.offset], &value, sizeof value); }
     std::string text(const record_field &field) const {
         const char *start = reinterpret_cast<const char *>(&bytes_[field.offset]);
         return std::string(start, strnlen(start, field.width));
     }
 
     // Every byte outside `writable` (guard bytes included) equals its value in `before`.
-    testing::AssertionResult unchanged_except(const bytes_type &before,
-                                              std::initializer_list<record_field> writable) const {
+    testing::AssertionResult unchanged_except(const bytes_type &before, std::initializer_list<record_field> writable) const {
         for (std::size_t i = 0; i < bytes_.size(); ++i) {
             bool may_change = false;
             for (const record_field &field : writable) {
                 may_change = may_change || (i >= field.offset && i < field.offset + field.width);
             }
             if (!may_change && bytes_[i] != before[i]) {
-                return testing::AssertionFailure() << "byte " << i << " of the record changed from "
-                                                   << int(before[i]) << " to " << int(bytes_[i])
-                                                   << (i >= record_layout::size ? " (behind the record)" : "");
+                return testing::AssertionFailure() << "byte " << i << " of the record changed from " << int(before[i]) << " to "
+                                                   << int(bytes_[i]) << (i >= record_layout::size ? " (behind the record)" : "");
             }
         }
         return testing::AssertionSuccess();

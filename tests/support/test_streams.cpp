@@ -42,4 +42,3 @@ failing_stream::failing_stream() {
 }
 
 failing_stream::~failing_stream() { std::fclose(stream_); }
-

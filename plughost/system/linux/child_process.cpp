@@ -34,8 +34,7 @@ bool open_pipe(pipe_ends &ends, std::string &why) {
     return true;
 }
 
-child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
-                  bool with_results) {
+child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds, bool with_results) {
     child_outcome outcome;
     pipe_ends channels[3];  // standard output, standard error, results
     const int count = with_results ? 3 : 2;

@@ -23,8 +23,8 @@ char pending_temporary[PATH_MAX];
 // Every signal whose default ends the process and that can be caught, but those of a crash,
 // which the plug-in watch reports (system/linux/plugin_watch.cpp), and SIGXFSZ, which is ignored
 // while a temporary file exists, so that a write past the file size limit fails as a write.
-constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-                                 SIGVTALRM, SIGPROF, SIGPOLL};
+constexpr int interruptions[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
 constexpr std::size_t interruption_count = sizeof interruptions / sizeof interruptions[0];
 struct sigaction previous_actions[interruption_count];
 struct sigaction previous_file_size_action;
@@ -172,7 +172,8 @@ output_file::output_file(std::string path, output_kind kind) : path_(std::move(p
     if (!exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1 && may_replace(state_->target, existing))) {
         // A short name in the same folder fits wherever the final name fits.
         const std::size_t slash = state_->target.rfind('/');
-        state_->temporary = (slash == std::string::npos ? std::string() : state_->target.substr(0, slash + 1)) + ".plughost-XXXXXX";
+        state_->temporary =
+            (slash == std::string::npos ? std::string() : state_->target.substr(0, slash + 1)) + ".plughost-XXXXXX";
         const int descriptor = make_guarded_temporary(state_->temporary);
         if (descriptor >= 0) {
             // mkstemp makes the file private: give it the mode and owner the file has, or the

@@ -58,8 +58,8 @@ struct plugin_watch::state {
 
 plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) : state_(std::make_unique<state>()) {
     for (std::size_t k = 0; k < crash_count; ++k) {
-        const std::string line = "plughost: " + plugin + ": crashed with signal " + std::to_string(crashes[k]) + " (" +
-                                 strsignal(crashes[k]) + ")\n";
+        const std::string line =
+            "plughost: " + plugin + ": crashed with signal " + std::to_string(crashes[k]) + " (" + strsignal(crashes[k]) + ")\n";
         std::strncpy(crash_lines[k], line.c_str(), sizeof crash_lines[k] - 1);
     }
     const std::string line =

@@ -30,10 +30,7 @@ std::wstring quoted(const std::wstring &word) {
     return text + L"\"";
 }
 
-
-LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS *exception) {
-    ExitProcess(exception->ExceptionRecord->ExceptionCode);
-}
+LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS *exception) { ExitProcess(exception->ExceptionRecord->ExceptionCode); }
 
 // A copy of this program finds the handle of its result channel, inherited from the parent, in
 // this variable.
@@ -72,8 +69,7 @@ bool drain(HANDLE pipe, std::string &into) {
     return true;
 }
 
-child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
-                  bool with_results) {
+child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds, bool with_results) {
     child_outcome outcome;
     std::wstring command_line = quoted(utf16_of(program));
     for (const std::string &word : words) {
@@ -105,8 +101,8 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
     }
     PROCESS_INFORMATION child{};
     // No application name: CreateProcessW then finds a bare program name as a command line would.
-    const BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &child);
+    const BOOL started =
+        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
     const DWORD start_error = GetLastError();
     if (with_results) {
         SetEnvironmentVariableW(result_handle_variable, nullptr);

@@ -154,7 +154,8 @@ void output_file::commit() {
     case state::way::temporary: {
         FILE *const stream = state_->stream;
         state_->stream = nullptr;
-        const bool written = std::fflush(stream) == 0 && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+        const bool written =
+            std::fflush(stream) == 0 && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
         const bool closed = std::fclose(stream) == 0;
         const wchar_t *target = state_->target.c_str();
         const wchar_t *temporary = state_->temporary.c_str();

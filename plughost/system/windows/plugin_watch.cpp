@@ -57,8 +57,8 @@ DWORD WINAPI wait_for_the_limit(void *watched) {
 
 plugin_watch::plugin_watch(const std::string &plugin, double timeout_seconds) : state_(std::make_unique<state>()) {
     watched_plugin = plugin;
-    std::snprintf(timeout_line, sizeof timeout_line, "plughost: %s: did not return within %s s (--timeout)\n",
-                  plugin.c_str(), seconds_text(timeout_seconds).c_str());
+    std::snprintf(timeout_line, sizeof timeout_line, "plughost: %s: did not return within %s s (--timeout)\n", plugin.c_str(),
+                  seconds_text(timeout_seconds).c_str());
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     state_->limit.QuadPart = -static_cast<LONGLONG>(timeout_seconds * 1e7);
     state_->timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);

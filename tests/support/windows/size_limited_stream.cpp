@@ -3,7 +3,8 @@
 
 bool size_limited_stream::available() { return false; }
 
-size_limited_stream::size_limited_stream(std::size_t) : stream_(temporary_file()), previous_soft_limit_(0), previous_handler_(nullptr) {}
+size_limited_stream::size_limited_stream(std::size_t)
+    : stream_(temporary_file()), previous_soft_limit_(0), previous_handler_(nullptr) {}
 
 size_limited_stream::~size_limited_stream() { std::fclose(stream_); }
 
