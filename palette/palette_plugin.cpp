@@ -6,7 +6,7 @@
 //       // An entry as a lane (lanes/one_lane.h) to red | green << 8 | blue << 16, using only
 //       // &, |, shifts, products by a 16-bit factor and upper_products, so that it runs on
 //       // one lane, on many, and on the traced lane by which the compiler tells what kind of
-//       // decoder it is (traced_lane.h).
+//       // decoder it is (analyses/traced_lane.h).
 //       template <class Lanes> static Lanes decode(Lanes entry);
 //   };
 //

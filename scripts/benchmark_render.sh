@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The render benchmark: plughost render of large IFF pictures against netpbm's
 # `ilbmtoppm | pnmtopng` of the same files, wall time and peak memory (the largest resident set
-# of the run's processes), one line each; then a 16384 x 16384 picture and a 50-byte file that
+# of the run's processes), one line each; then a 16384 x 16384 picture and a 52-byte file that
 # claims 65535 x 65535 pixels, plughost alone. The pictures are made in build/bench/render.
 #   benchmark_render.sh
 set -euo pipefail

@@ -1,6 +1,6 @@
 // The pictures of the render benchmark, written a row at a time into FOLDER: 4000 x 4000 of 8
 // colour-indexed planes, of hold-and-modify 8 and of 24-bit deep colour, all packed with
-// ByteRun1; 16384 x 16384 of 8 planes; and 50 bytes that claim 65535 x 65535 x 8.
+// ByteRun1; 16384 x 16384 of 8 planes; and 52 bytes that claim 65535 x 65535 x 8.
 //   make_render_pictures FOLDER
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // A picture form of an IFF file as render writes it: what each row holds as the file stores it,
 // and how a stored row becomes a row of the PNG once the colour map has gone through the palette
 // plug-in. Each form has its reader (ilbm_picture.cpp, pbm_picture.cpp, rgbn_picture.cpp) and a
-// row in picture_forms.cpp.
+// row in picture_forms.cpp, which declares the reader's open function.
 #ifndef IFF_PICTURE_H
 #define IFF_PICTURE_H
 
@@ -51,9 +51,5 @@ bitmap_header read_bitmap_header(const iff_reader &file);
 // Fails at once where the BODY that the file has cannot hold a picture of `bytes` bytes, stored
 // or packed with ByteRun1 (which makes at most 128 bytes of 2), before anything is unpacked.
 void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run);
-
-std::unique_ptr<iff_picture> open_ilbm(iff_reader &file);
-std::unique_ptr<iff_picture> open_pbm(iff_reader &file);
-std::unique_ptr<iff_picture> open_rgbn(iff_reader &file);
 
 #endif

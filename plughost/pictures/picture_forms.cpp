@@ -4,6 +4,11 @@
 
 #include "base/failure.h"
 
+// Each form's reader, in its file: the picture of a FORM of its type.
+std::unique_ptr<iff_picture> open_ilbm(iff_reader &file);
+std::unique_ptr<iff_picture> open_pbm(iff_reader &file);
+std::unique_ptr<iff_picture> open_rgbn(iff_reader &file);
+
 namespace {
 
 struct picture_form {

@@ -56,7 +56,8 @@ private:
     sigset_t previous_;
 };
 
-// Makes the temporary file beside `target` and has the interruptions remove it; -1 on failure.
+// Makes the temporary file named by the template `temporary` (which gets its name) and has the
+// interruptions remove it; -1 on failure.
 int make_guarded_temporary(std::string &temporary) {
     const interruptions_held held;
     const int descriptor = mkstemp(temporary.data());
