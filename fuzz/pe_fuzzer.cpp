@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else if (failure.empty()) {
         std::abort();  // a refusal always says why
     }
-    const std::vector<module_finding> findings = check_windows_module(file, host);
+    const std::vector<finding> findings = check_windows_module(file, host);
     if (findings.empty()) {
         std::abort();
     }
