@@ -36,6 +36,9 @@ TEST_P(every_plugin, describe_writes_text_and_one_terminator_over_what_was_there
     EXPECT_EQ(record.bytes()[at::description.offset + length], 0);
     EXPECT_EQ(record.get(at::error), 0);
     EXPECT_TRUE(record.unchanged_except(before, {{"text", at::description.offset, length + 1}, at::error}));
+    // The header promises a host at most 29 bytes, the zero byte included.
+    static_assert(PROCESS_DESCRIPTION_LIMIT == 29);
+    EXPECT_LE(length + 1, std::size_t{PROCESS_DESCRIPTION_LIMIT});
 }
 
 TEST_P(every_plugin, describe_replaces_the_start_of_a_longer_text) {

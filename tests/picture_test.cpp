@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "guarded_bytes.h"
@@ -255,3 +256,60 @@ TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_
 }
 
 }  // namespace
+
+// The write reads the loop's fields anew on every pass, and each line its length and stream for
+// its write and its gap after it; only data once. A host that changes them during the call (which no host may do) shows it.
+struct changed_during_the_call {
+    const char *what;
+    std::size_t during_line;  // from 1
+    std::function<void(record_image &record)> change;
+    bytes expected;  // from a source whose byte k is k, 6-byte periods of a 4-byte line and a 2-byte gap
+};
+
+TEST_F(picture_plugin, reads_the_geometry_anew_for_every_line_and_data_once) {
+    ASSERT_TRUE(plugin.ready());
+    if (!calling_stream::available()) {
+        GTEST_SKIP() << "this platform makes no stream that calls the test back";
+    }
+    bytes source(64);
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        source[k] = static_cast<unsigned char>(k);
+    }
+    const auto lines_at = [&](std::initializer_list<std::pair<std::size_t, std::size_t>> spans) {
+        bytes out;
+        for (const auto &[from, count] : spans) {
+            out.insert(out.end(), source.begin() + static_cast<std::ptrdiff_t>(from),
+                       source.begin() + static_cast<std::ptrdiff_t>(from + count));
+        }
+        return out;
+    };
+    captured_stream other;
+    const changed_during_the_call cases[] = {
+        {"rows lowered", 2, [](record_image &r) { r.set(at::rows, 1); }, lines_at({{0, 4}, {6, 4}})},
+        {"planes lowered", 1, [](record_image &r) { r.set(at::planes, 1); }, lines_at({{0, 4}, {6, 4}})},
+        {"line_bytes changed", 1, [](record_image &r) { r.set(at::line_bytes, 2); },
+         lines_at({{0, 4}, {6, 2}, {10, 2}, {14, 2}})},
+        {"line_gap changed", 2, [](record_image &r) { r.set(at::line_gap, 0); }, lines_at({{0, 4}, {6, 4}, {10, 4}, {14, 4}})},
+        {"data changed", 1, [&](record_image &r) { r.set_pointer(at::data, source.data() + 40); },
+         lines_at({{0, 4}, {6, 4}, {12, 4}, {18, 4}})},
+        {"output changed", 3, [&](record_image &r) { r.set_pointer(at::output, other.stream()); },
+         lines_at({{0, 4}, {6, 4}, {12, 4}})},
+    };
+    for (const changed_during_the_call &each : cases) {
+        record_image record;
+        std::size_t lines = 0;
+        calling_stream out([&](std::size_t) {
+            if (++lines == each.during_line) {
+                each.change(record);
+            }
+        });
+        record.set(at::command, 4);
+        set_geometry(record, {4, 2, 2, 2});
+        record.set_pointer(at::data, source.data());
+        record.set_pointer(at::output, out.stream());
+        plugin.call(record);
+        EXPECT_EQ(record.get(at::error), 0) << each.what;
+        EXPECT_EQ(out.contents(), each.expected) << each.what;
+    }
+    EXPECT_EQ(stream_contents(other.stream()), lines_at({{18, 4}})) << "the line after output changed went there";
+}
