@@ -14,7 +14,7 @@
 #include "analyses/nibble_tables.h"
 #include "decode_paths.h"
 #include "format.h"
-#include "guarded_bytes.h"
+#include "guarded_memory.h"
 #include "pinned_palette_path.h"
 
 // The build names the way the shuffling paths are expected to take, so that the program tests it.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "guarded_bytes.h"
+#include "guarded_memory.h"
 #include "known_plugins.h"
 #include "loaded_plugin.h"
 #include "record_image.h"

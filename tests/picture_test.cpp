@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "guarded_bytes.h"
+#include "guarded_memory.h"
 #include "loaded_plugin.h"
 #include "record_image.h"
 #include "spread_bytes.h"
