@@ -461,7 +461,8 @@ TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no
     EXPECT_NE(result.out.find("FAIL zero: is a shared library: it is a device, not a regular file\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("FAIL colormap_word9"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("validate: 8 passed, 3 failed, 18 not run (no shared library)\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("validate: 10 passed, 3 failed, 24 not run (no shared library)\n"), std::string::npos)
+        << result.out;
 }
 
 TEST_F(plughost_run, validate_reports_as_json_for_machines) {

@@ -427,6 +427,8 @@ struct validate_refusal {
     std::string library;  // in the broken folder, or @FILE made by the test
     std::string line;     // the start of the FAIL line
     std::string summary;  // a part of the summary line
+    // Why a Windows DLL of it does not show it (README: what validate checks where), if it does not.
+    const char *not_on_windows = nullptr;
 };
 
 class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
@@ -434,6 +436,9 @@ class validate_refusals : public plughost_test, public testing::WithParamInterfa
 // What validate must fail: files that are no plug-in this plughost can load, and plug-ins that
 // write other than in one block write a palette or one a line.
 TEST_P(validate_refusals, fail_with_one_line_saying_why) {
+    if (target().windows && GetParam().not_on_windows != nullptr) {
+        GTEST_SKIP() << GetParam().not_on_windows;
+    }
     write_bytes(path("fake.so"), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y', '\n'});
     write_bytes(path("fake.dll"), {});
     write_bytes(path("other_width.so"), sizeof(void *) == 8 ? module_head(true, 32, 3) : module_head(true, 64, 62));
@@ -452,9 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
     cases, validate_refusals,
     testing::Values(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
-                         ", 5 not run (no shared library)\n"},
+                         ", 7 not run (no shared library)\n"},
         validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file",
-                         ", 5 not run (no shared library)\n"},
+                         ", 7 not run (no shared library)\n"},
         // A library of the other width than this test's own, and so than the native plughost's.
         validate_refusal{"other_width", "@other_width.so",
                          sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
@@ -464,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",
-                         " 5 not run (a "},
+                         " 7 not run (a "},
         validate_refusal{"write_per_entry", "colormap_per_entry",
                          "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
                          "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "
@@ -478,7 +483,26 @@ INSTANTIATE_TEST_SUITE_P(
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "the 6 lines of 4 bytes came in 12 block writes (1 x 1 byte, 3 x 1 byte, 1 x 1 byte, 3 x 1 byte, "
                          "...), not one block write of 4 bytes a line",
-                         " 1 failed\n"}),
+                         " 1 failed\n"},
+        validate_refusal{"opens_a_file", "colormap_opens_file",
+                         "colormap_opens_file: imports no function that the contract forbids a plug-in: it imports fopen (a "
+                         "plug-in opens nothing), fclose (a plug-in only writes to its stream, with fwrite)",
+                         " 1 failed\n"},
+        validate_refusal{"reads_the_environment", "colormap_reads_environment",
+                         "colormap_reads_environment: imports no function that the contract forbids a plug-in: it imports "
+                         "getenv (a plug-in reads no environment)",
+                         " 1 failed\n"},
+        validate_refusal{"flushes_the_stream", "colormap_flushes",
+                         "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
+                         "plug-in only writes to its stream, with fwrite)",
+                         " 1 failed\n"},
+        validate_refusal{"allocates", "colormap_allocates",
+                         "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
+                         "plug-in allocates nothing), free (a plug-in allocates nothing)",
+                         " 1 failed\n", "a DLL's start-up code of its C runtime imports the allocation functions too"},
+        validate_refusal{"storage_of_each_thread", "colormap_thread_storage",
+                         "colormap_thread_storage: keeps no storage of each thread's own: it has a TLS segment", " 1 failed\n",
+                         "a DLL built by the kit's rules has no runtime to give it storage of each thread's own"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 // A plug-in that crashes or hangs in a job is named, and what was there before stays.

@@ -6,15 +6,17 @@ namespace {
 
 // The fields that are read, at their offsets in the 32- and 64-bit layouts.
 struct elf_layout {
-    std::size_t section_table, section_size, section_count;             // in the file header
+    std::size_t segment_table, segment_size, segment_count;  // in the file header
+    std::size_t section_table, section_size, section_count;
     std::size_t type, link, offset, size;                               // in a section header
     std::size_t symbol_size, symbol_name, symbol_info, symbol_section;  // in a symbol
     std::size_t address_width;
 };
-constexpr elf_layout layout32{32, 46, 48, 4, 24, 16, 20, 16, 0, 12, 14, 4};
-constexpr elf_layout layout64{40, 58, 60, 4, 40, 24, 32, 24, 0, 4, 6, 8};
+constexpr elf_layout layout32{28, 42, 44, 32, 46, 48, 4, 24, 16, 20, 16, 0, 12, 14, 4};
+constexpr elf_layout layout64{32, 54, 56, 40, 58, 60, 4, 40, 24, 32, 24, 0, 4, 6, 8};
 
-constexpr std::uint32_t dynamic_symbols = 11;  // SHT_DYNSYM
+constexpr std::uint32_t dynamic_symbols = 11;        // SHT_DYNSYM
+constexpr std::uint32_t thread_storage_segment = 7;  // PT_TLS
 constexpr unsigned global_binding = 1, weak_binding = 2;
 // A plug-in exports one symbol; these bound what a hostile file can make the reader keep.
 constexpr std::uint64_t symbol_limit = 65536;
@@ -53,7 +55,30 @@ private:
     bool big_endian_;
 };
 
-std::optional<std::vector<std::string>> dynamic_exports(const elf_bytes &file, const elf_layout &at, std::string &failure) {
+struct dynamic_symbols_of {
+    std::vector<std::string> defined, undefined;
+};
+
+std::optional<bool> has_thread_storage(const elf_bytes &file, const elf_layout &at) {
+    const auto table = file.number(at.segment_table, at.address_width);
+    const auto entry_size = file.number(at.segment_size, 2);
+    const auto count = file.number(at.segment_count, 2);
+    if (!table || !entry_size || !count) {
+        return std::nullopt;
+    }
+    for (std::uint64_t index = 0; index < *count; ++index) {
+        const auto type = file.number(*table + index * *entry_size, 4);
+        if (!type) {
+            return std::nullopt;
+        }
+        if (*type == thread_storage_segment) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<dynamic_symbols_of> dynamic_symbols_in(const elf_bytes &file, const elf_layout &at, std::string &failure) {
     const auto table = file.number(at.section_table, at.address_width);
     const auto entry_size = file.number(at.section_size, 2);
     const auto count = file.number(at.section_count, 2);
@@ -64,7 +89,7 @@ std::optional<std::vector<std::string>> dynamic_exports(const elf_bytes &file, c
     const auto section_field = [&](std::uint64_t index, std::size_t field, std::size_t width) {
         return index < *count ? file.number(*table + index * *entry_size + field, width) : std::nullopt;
     };
-    std::vector<std::string> names;
+    dynamic_symbols_of names;
     for (std::uint64_t index = 0; index < *count; ++index) {
         const auto type = section_field(index, at.type, 4);
         if (!type) {
@@ -96,7 +121,7 @@ std::optional<std::vector<std::string>> dynamic_exports(const elf_bytes &file, c
                 return std::nullopt;
             }
             const unsigned binding = static_cast<unsigned>(*info >> 4);
-            if (*section == 0 || (binding != global_binding && binding != weak_binding)) {
+            if ((binding != global_binding && binding != weak_binding) || (*section == 0 && *name == 0)) {
                 continue;
             }
             const auto text = file.name(*strings + *name);
@@ -104,7 +129,7 @@ std::optional<std::vector<std::string>> dynamic_exports(const elf_bytes &file, c
                 failure = "a symbol name lies outside the file or is longer than " + std::to_string(name_limit) + " bytes";
                 return std::nullopt;
             }
-            names.push_back(*text);
+            (*section == 0 ? names.undefined : names.defined).push_back(*text);
         }
         return names;  // a library has one table of dynamic symbols
     }
@@ -123,11 +148,20 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
         failure = "its ELF class or byte order is unknown";
         return std::nullopt;
     }
-    elf_image image{width == 1 ? 32u : 64u, order == 2, {}};
-    const auto exports = dynamic_exports(elf_bytes(bytes, image.big_endian), width == 1 ? layout32 : layout64, failure);
-    if (!exports) {
+    elf_image image{width == 1 ? 32u : 64u, order == 2, {}, {}, false};
+    const elf_bytes file(bytes, image.big_endian);
+    const elf_layout &layout = width == 1 ? layout32 : layout64;
+    const auto symbols = dynamic_symbols_in(file, layout, failure);
+    const auto thread_storage = has_thread_storage(file, layout);
+    if (!symbols) {
         return std::nullopt;
     }
-    image.exports = *exports;
+    if (!thread_storage) {
+        failure = "its segment table is cut short";
+        return std::nullopt;
+    }
+    image.exports = symbols->defined;
+    image.imports = symbols->undefined;
+    image.thread_storage = *thread_storage;
     return image;
 }

@@ -1,5 +1,5 @@
 // What an ELF shared library shows the dynamic loader, read from the file's bytes alone: the
-// symbols it exports. Either width and either byte order, whatever this machine's; every offset
+// symbols it exports and those it imports, and whether it has storage of each thread's own. Either width and either byte order, whatever this machine's; every offset
 // is checked against the file, so a truncated or hostile file is refused with a reason.
 #ifndef ELF_IMAGE_H
 #define ELF_IMAGE_H
@@ -12,6 +12,8 @@ struct elf_image {
     unsigned bits;  // 32 or 64
     bool big_endian;
     std::vector<std::string> exports;  // defined global and weak dynamic symbols
+    std::vector<std::string> imports;  // undefined ones, which other modules give it
+    bool thread_storage = false;       // a TLS segment
 };
 
 // Reads `bytes` as an ELF file; on a file that is none, or a malformed one, says why in `failure`.

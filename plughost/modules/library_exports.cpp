@@ -5,17 +5,26 @@
 #include "modules/pe_image.h"
 #include "system/input_file.h"
 
-std::vector<std::string> exported_symbols(const std::string &path, std::string &failure) {
+library_linkage linkage_of(const std::string &path, std::string &failure) {
     const std::vector<unsigned char> file = read_whole_input(path, module_read_limit, module_read_limit_text, "libraries");
+    library_linkage linkage;
     if (looks_like_pe(file)) {
-        std::vector<std::string> names;
+        linkage.windows = true;
         if (const std::optional<pe_image> image = read_pe_image(file, failure)) {
             for (const pe_export &each : image->exports) {
-                names.push_back(each.name.empty() ? "#" + std::to_string(each.ordinal) : each.name);
+                linkage.exports.push_back(each.name.empty() ? "#" + std::to_string(each.ordinal) : each.name);
             }
+            for (const pe_import &module : image->imports) {
+                linkage.imports.insert(linkage.imports.end(), module.functions.begin(), module.functions.end());
+            }
+            linkage.thread_storage = image->thread_storage;
         }
-        return names;
+        return linkage;
     }
-    const std::optional<elf_image> image = read_elf_image(file, failure);
-    return image ? image->exports : std::vector<std::string>{};
+    if (const std::optional<elf_image> image = read_elf_image(file, failure)) {
+        linkage.exports = image->exports;
+        linkage.imports = image->imports;
+        linkage.thread_storage = image->thread_storage;
+    }
+    return linkage;
 }

@@ -1,13 +1,19 @@
-// The names that a library exports for other modules, read from its file: an ELF shared
-// library's dynamic symbols or a Windows DLL's export table, on any platform.
+// What a library links with, read from its file: an ELF shared library's dynamic symbols or a
+// Windows DLL's export and import tables, on any platform.
 #ifndef LIBRARY_EXPORTS_H
 #define LIBRARY_EXPORTS_H
 
 #include <string>
 #include <vector>
 
-// The exported names (an entry exported by ordinal alone as "#ORDINAL"); on a file that is no
-// library, `failure` says why and the list is empty.
-std::vector<std::string> exported_symbols(const std::string &path, std::string &failure);
+struct library_linkage {
+    bool windows = false;              // a PE file, else ELF
+    std::vector<std::string> exports;  // an entry exported by ordinal alone as "#ORDINAL"
+    std::vector<std::string> imports;  // the functions it takes from other modules, by name
+    bool thread_storage = false;       // storage of each thread's own (an ELF TLS segment, a PE TLS directory)
+};
+
+// The library's linkage; on a file that is no library, `failure` says why and it is empty.
+library_linkage linkage_of(const std::string &path, std::string &failure);
 
 #endif

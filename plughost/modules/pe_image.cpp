@@ -357,11 +357,13 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
     }
     const module_reader module(bytes, std::move(sections));
     std::uint32_t exports = 0, exports_size = 0, imports = 0, imports_size = 0, resources = 0, resources_size = 0;
+    std::uint32_t thread_storage = 0, thread_storage_size = 0;
     if (!directory(0, exports, exports_size) || !directory(1, imports, imports_size) ||
-        !directory(2, resources, resources_size)) {
+        !directory(2, resources, resources_size) || !directory(9, thread_storage, thread_storage_size)) {
         failure = "its data directories are cut short";
         return std::nullopt;
     }
+    image.thread_storage = thread_storage != 0;
     if (exports != 0 && !read_exports(module, exports, exports_size, image, failure)) {
         return std::nullopt;
     }

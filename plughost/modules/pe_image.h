@@ -34,6 +34,7 @@ struct pe_image {
     std::vector<pe_export> exports;
     std::vector<pe_import> imports;
     std::vector<pe_manifest> manifests;
+    bool thread_storage = false;  // a TLS directory
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

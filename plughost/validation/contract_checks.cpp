@@ -13,6 +13,7 @@
 #include "plugin_library.h"
 #include "spread_bytes.h"
 #include "streams.h"
+#include "validation/import_policy.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ std::string check_short_write(const subject &plugin, process_function process) {
 
 std::string check_exports(const subject &plugin, process_function) {
     std::string failure;
-    const std::vector<std::string> names = exported_symbols(plugin.path, failure);
+    const std::vector<std::string> names = linkage_of(plugin.path, failure).exports;
     if (!failure.empty()) {
         return "its symbols cannot be read: " + failure;
     }
@@ -291,6 +292,24 @@ std::string check_exports(const subject &plugin, process_function) {
             listed += (listed.empty() ? "" : ", ") + name;
         }
         return "it exports " + (listed.empty() ? std::string("nothing") : listed) + ", not just process";
+    }
+    return {};
+}
+std::string check_imports(const subject &plugin, process_function) {
+    std::string failure;
+    const library_linkage linkage = linkage_of(plugin.path, failure);
+    return failure.empty() ? forbidden_imports(linkage) : "its imports cannot be read: " + failure;
+}
+
+std::string check_thread_storage(const subject &plugin, process_function) {
+    std::string failure;
+    const library_linkage linkage = linkage_of(plugin.path, failure);
+    if (!failure.empty()) {
+        return "it cannot be read: " + failure;
+    }
+    if (linkage.thread_storage) {
+        return linkage.windows ? "it has a TLS directory: storage of each thread's own, beyond its staging buffer"
+                               : "it has a TLS segment: storage of each thread's own, beyond its staging buffer";
     }
     return {};
 }
@@ -322,6 +341,8 @@ const contract_check checks[] = {
     // id, title, applies to, gate, loads itself, fails when printing, run
     {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
     {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports},
+    {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports},
+    {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage},
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},
