@@ -2,6 +2,8 @@
 // plug-in, on every platform: a plug-in that writes each entry on its own is seen doing so.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "plugin_client.h"
 #include "plugin_library.h"
 #include "spread_bytes.h"
@@ -15,6 +17,8 @@ struct counted_plugin {
     bool broken;         // one of the test plug-ins that break the contract
     std::size_t writes;  // for 4 entries of 3 bytes
 };
+
+std::ostream &operator<<(std::ostream &out, const counted_plugin &plugin) { return out << plugin.name; }
 
 class write_counter_test : public testing::TestWithParam<counted_plugin> {};
 
