@@ -406,11 +406,11 @@ TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the
 }
 
 TEST_F(plughost_run, validate_ends_a_hanging_check_at_its_time_limit_and_goes_on) {
-    const run_result result = run({"validate", "--timeout", "3", library(broken, "image_hang")});
+    const run_result result = run({"validate", "--timeout", "2", library(broken, "image_hang")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find(
                   "FAIL image_hang: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond it: did not "
-                  "finish within 3 s\n"),
+                  "finish within 2 s\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("PASS image_hang: codes it does not answer change nothing but error\n"), std::string::npos)
@@ -461,7 +461,7 @@ TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no
     EXPECT_NE(result.out.find("FAIL zero: is a shared library: it is a device, not a regular file\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("FAIL colormap_word9"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("validate: 10 passed, 3 failed, 24 not run (no shared library)\n"), std::string::npos)
+    EXPECT_NE(result.out.find("validate: 14 passed, 3 failed, 32 not run (no shared library)\n"), std::string::npos)
         << result.out;
 }
 

@@ -457,9 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
     cases, validate_refusals,
     testing::Values(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
-                         ", 7 not run (no shared library)\n"},
+                         ", 9 not run (no shared library)\n"},
         validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file",
-                         ", 7 not run (no shared library)\n"},
+                         ", 9 not run (no shared library)\n"},
         // A library of the other width than this test's own, and so than the native plughost's.
         validate_refusal{"other_width", "@other_width.so",
                          sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",
-                         " 7 not run (a "},
+                         " 9 not run (a "},
         validate_refusal{"write_per_entry", "colormap_per_entry",
                          "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
                          "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "

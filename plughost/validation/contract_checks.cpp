@@ -14,6 +14,7 @@
 #include "spread_bytes.h"
 #include "streams.h"
 #include "validation/import_policy.h"
+#include "validation/promise_checks.h"
 
 namespace {
 
@@ -351,6 +352,19 @@ const contract_check checks[] = {
      check_palette_write},
     {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, nullptr,
      false, false, check_picture_write},
+    {"palette-stride",
+     "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call and reads no entry beyond "
+     "its count",
+     applies::palette, nullptr, false, false, check_palette_stride},
+    {"picture-gaps", "CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call and ignores picture_size",
+     applies::picture, nullptr, false, false, check_picture_gaps},
+    {"record-end", "no command touches a byte beyond the record's end", applies::always, nullptr, false, false, check_record_end},
+    {"kept-pointers", "keeps no pointer to a record, source or stream after its call", applies::always, nullptr, false, false,
+     check_kept_pointers},
+    {"floating-point", "leaves the floating-point settings as it found them and gives the same results in every rounding mode",
+     applies::with_a_kind, nullptr, false, false, check_floating_point},
+    {"threads", "CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, writes as alone", applies::picture,
+     nullptr, false, false, check_threads},
     {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, nullptr, false, false,
      check_short_write},
     {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,

@@ -1,0 +1,295 @@
+#include "validation/promise_checks.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "base/message_text.h"
+#include "guarded_memory.h"
+#include "plugin_client.h"
+#include "spread_bytes.h"
+#include "streams.h"
+#include "validation/floating_point.h"
+
+namespace {
+
+// 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
+constexpr picture_geometry worked_example{4, 2, 2, 3};
+// Entries of up to this many bytes are checked; a plug-in of larger ones is refused earlier.
+constexpr std::size_t largest_entry = 64;
+constexpr std::int32_t entries = 16;
+
+std::vector<unsigned char> palette_write(process_function process, const unsigned char *data, std::int32_t count,
+                                         std::int32_t preset_entry_size, std::int32_t &error) {
+    memory_stream out;
+    process_block block{};
+    block.command = CMD_WRITE_PALETTE;
+    block.data = data;
+    block.entry_count = count;
+    block.entry_size = preset_entry_size;
+    block.output = out.stream();
+    process(&block);
+    error = block.error;
+    return out.take();
+}
+
+std::vector<unsigned char> picture_write(process_function process, const unsigned char *data, const picture_geometry &geometry,
+                                         std::int32_t preset_picture_size, std::int32_t &error) {
+    memory_stream out;
+    process_block block{};
+    block.command = CMD_WRITE_PICTURE;
+    block.data = data;
+    set_geometry(block, geometry);
+    block.picture_size = preset_picture_size;
+    block.output = out.stream();
+    process(&block);
+    error = block.error;
+    return out.take();
+}
+
+std::string differing(const std::vector<unsigned char> &got, const std::vector<unsigned char> &expected) {
+    const auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    const auto from = static_cast<std::size_t>(at.first - got.begin());
+    const auto shown = [from](const std::vector<unsigned char> &bytes) {
+        return hex_bytes(
+            {bytes.data() + std::min(from, bytes.size()), std::min<std::size_t>(6, bytes.size() - std::min(from, bytes.size()))});
+    };
+    return std::to_string(got.size()) + " bytes differing from byte " + std::to_string(from) + " (" + shown(got) + ", not " +
+           shown(expected) + ")";
+}
+
+}  // namespace
+
+std::string check_palette_stride(const subject &, process_function process) {
+    // The source ends where an inaccessible page begins; it holds the entries of any entry size
+    // the check takes.
+    guarded_bytes source(entries * largest_entry);
+    const std::vector<unsigned char> bytes = spread_bytes(source.size(), 11);
+    std::memcpy(source.data(), bytes.data(), bytes.size());
+    std::int32_t error = 0;
+    // The very first call of this process is a write: it needs no CMD_ENTRY_SIZE before it.
+    const std::vector<unsigned char> first = palette_write(process, source.data(), entries, INT_MIN, error);
+    const std::int32_t size = query_entry_size(process).value_or(0);
+    if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
+        return "no usable entry size to write with";
+    }
+    const std::vector<unsigned char> expected = palette_write(process, bytes.data(), entries, size, error);
+    if (expected.size() != 3 * entries) {
+        return std::to_string(entries) + " entries gave " + std::to_string(expected.size()) + " bytes, not " +
+               std::to_string(3 * entries);
+    }
+    if (first != expected) {
+        return "a write as the first call gave " + differing(first, expected);
+    }
+    for (const std::int32_t preset : {0, 1, -1, INT_MAX, size - 1, size + 1, 2 * size}) {
+        if (const auto written = palette_write(process, source.data(), entries, preset, error); written != expected) {
+            return "with entry_size holding " + std::to_string(preset) + " before the write, " + std::to_string(entries) +
+                   " entries came out as " + differing(written, expected);
+        }
+    }
+    // The last entries of a source that ends at the inaccessible page, and no entries at all,
+    // whose source is that page itself.
+    const std::size_t span = static_cast<std::size_t>(size) * entries;
+    const std::vector<unsigned char> last(bytes.end() - static_cast<std::ptrdiff_t>(span), bytes.end());
+    if (palette_write(process, source.data() + source.size() - span, entries, size, error) !=
+        palette_write(process, last.data(), entries, size, error)) {
+        return "entries that end where the source ends came out otherwise than the same entries elsewhere";
+    }
+    guarded_bytes nothing(0);
+    if (const auto none = palette_write(process, nothing.data(), 0, size, error); !none.empty() || error != 0) {
+        return "a write of 0 entries wrote " + std::to_string(none.size()) + " bytes with error " + std::to_string(error);
+    }
+    return {};
+}
+
+std::string check_picture_gaps(const subject &, process_function process) {
+    // Lines of a page each, every gap a page without access, the last one too.
+    const auto page = static_cast<std::int32_t>(guarded_pages::page_size());
+    const picture_geometry geometry{page, page, 2, 2};
+    guarded_pages source(8);
+    const std::vector<unsigned char> bytes = spread_bytes(source.size(), 13);
+    std::memcpy(source.start(), bytes.data(), bytes.size());
+    std::vector<unsigned char> expected;
+    for (std::size_t line = 0; line < 4; ++line) {
+        source.forbid(2 * line + 1, 1);
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(2 * line * static_cast<std::size_t>(page));
+        expected.insert(expected.end(), from, from + page);
+    }
+    std::int32_t error = 0;
+    // The first call of this process, with a picture_size no size query gave.
+    for (const std::int32_t preset : {INT_MIN, 0, -1, 1, 4 * page, INT_MAX}) {
+        const std::vector<unsigned char> written = picture_write(process, source.start(), geometry, preset, error);
+        if (written != expected || error != 0) {
+            return "with picture_size holding " + std::to_string(preset) + ", 4 lines of " + std::to_string(page) +
+                   " bytes came out as " + differing(written, expected) + " and error " + std::to_string(error);
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// Every command of the plug-in's kind, sent through `block` with a source and stream of the
+// check's own; `during` names the command for a finding.
+void each_command(const subject &plugin, process_function process, process_block &block, const unsigned char *source,
+                  FILE *output, const std::function<std::string(const char *during)> &after_each, std::string &found) {
+    const auto send = [&](std::int32_t command, const char *name) {
+        if (found.empty()) {
+            block.command = command;
+            process(&block);
+            found = after_each(name);
+        }
+    };
+    block.data = source;
+    block.output = output;
+    send(CMD_DESCRIBE, "CMD_DESCRIBE");
+    send(5, "the unanswered code 5");
+    if (plugin.kind == plugin_kind::palette) {
+        send(CMD_ENTRY_SIZE, "CMD_ENTRY_SIZE");
+        block.entry_count = entries;
+        send(CMD_WRITE_PALETTE, "CMD_WRITE_PALETTE");
+    } else if (plugin.kind == plugin_kind::picture) {
+        set_geometry(block, worked_example);
+        send(CMD_PICTURE_SIZE, "CMD_PICTURE_SIZE");
+        send(CMD_WRITE_PICTURE, "CMD_WRITE_PICTURE");
+    }
+}
+
+// What a palette or picture plug-in writes for a source of the check's own: all words of a
+// 2-byte format, else a spread of entries; the worked example of a picture.
+std::vector<unsigned char> results(const subject &plugin, process_function process, std::int32_t &error) {
+    if (plugin.kind == plugin_kind::picture) {
+        const std::vector<unsigned char> source = spread_bytes(36, 17);
+        return picture_write(process, source.data(), worked_example, 0, error);
+    }
+    const std::int32_t size = query_entry_size(process).value_or(0);
+    if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
+        return {};
+    }
+    std::vector<unsigned char> source = spread_bytes(65536 * static_cast<std::size_t>(size), 17);
+    for (std::size_t word = 0; size == 2 && word < 65536; ++word) {
+        source[2 * word] = static_cast<unsigned char>(word >> 8);
+        source[2 * word + 1] = static_cast<unsigned char>(word);
+    }
+    std::vector<unsigned char> all;
+    for (std::size_t first = 0; first < 65536; first += 256) {
+        const auto part = palette_write(process, &source[first * static_cast<std::size_t>(size)], 256, size, error);
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+}  // namespace
+
+std::string check_record_end(const subject &plugin, process_function process) {
+    guarded_pages page(1);
+    auto *block = new (page.start() + page.size() - sizeof(process_block)) process_block{};
+    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 19);
+    memory_stream out;
+    std::string found;
+    each_command(
+        plugin, process, *block, source.data(), out.stream(), [](const char *) { return std::string(); }, found);
+    return found;
+}
+
+std::string check_kept_pointers(const subject &plugin, process_function process) {
+    guarded_pages first_record(1), first_source(1);
+    const std::vector<unsigned char> bytes = spread_bytes(first_source.size(), 23);
+    std::memcpy(first_source.start(), bytes.data(), bytes.size());
+    memory_stream first_out;
+    std::string found;
+    each_command(
+        plugin, process, *new (first_record.start()) process_block{}, first_source.start(), first_out.stream(),
+        [](const char *) { return std::string(); }, found);
+    std::vector<unsigned char> taken;
+    first_out.take_written(taken);
+    // The first calls' record and source are the host's again: no access to them from here on.
+    first_record.forbid(0, 1);
+    first_source.forbid(0, 1);
+    process_block block{};
+    memory_stream out;
+    each_command(
+        plugin, process, block, bytes.data(), out.stream(),
+        [&](const char *during) {
+            first_out.take_written(taken);
+            return taken.empty() ? std::string()
+                                 : std::string(during) + " with a stream of its own wrote " + std::to_string(taken.size()) +
+                                       " bytes to the stream of an earlier call";
+        },
+        found);
+    return found;
+}
+
+std::string check_floating_point(const subject &plugin, process_function process) {
+    const floating_point_settings found_as = current_floating_point_settings();
+    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 29);
+    memory_stream out;
+    process_block block{};
+    std::string found;
+    each_command(
+        plugin, process, block, source.data(), out.stream(),
+        [&](const char *during) {
+            const std::string change = settings_change(found_as, current_floating_point_settings());
+            return change.empty() ? change : "after " + std::string(during) + ", " + change;
+        },
+        found);
+    if (!found.empty()) {
+        return found;
+    }
+    std::int32_t error = 0;
+    const std::vector<unsigned char> expected = results(plugin, process, error);
+    for (const floating_point_mode &mode : floating_point_modes()) {
+        std::fenv_t saved;
+        std::fegetenv(&saved);
+        mode.enter();
+        const std::vector<unsigned char> written = results(plugin, process, error);
+        std::fesetenv(&saved);
+        if (written != expected) {
+            return std::string("with ") + mode.name + " the results came out as " + differing(written, expected);
+        }
+    }
+    return {};
+}
+
+std::string check_threads(const subject &, process_function process) {
+    constexpr int threads = 8, rounds = 100;
+    std::vector<std::string> found(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            const picture_geometry geometry{8 + t, 1 + t, 4, 1 + t % 3};
+            const auto span =
+                static_cast<std::size_t>((geometry.line_bytes + geometry.line_gap) * geometry.rows * geometry.planes);
+            const std::vector<unsigned char> source = spread_bytes(span, static_cast<std::uint32_t>(31 + t));
+            std::vector<unsigned char> expected;
+            std::int32_t error = 0;
+            for (std::size_t at = 0; at < source.size(); ++at) {
+                if (at % static_cast<std::size_t>(geometry.line_bytes + geometry.line_gap) <
+                    static_cast<std::size_t>(geometry.line_bytes)) {
+                    expected.push_back(source[at]);
+                }
+            }
+            for (int round = 0; round < rounds && found[t].empty(); ++round) {
+                const std::vector<unsigned char> written = picture_write(process, source.data(), geometry, 0, error);
+                if (written != expected || error != 0) {
+                    found[t] = "on thread " + std::to_string(t + 1) + " of " + std::to_string(threads) + ", write " +
+                               std::to_string(round + 1) + " gave " + differing(written, expected);
+                }
+            }
+        });
+    }
+    for (std::thread &each : running) {
+        each.join();
+    }
+    for (const std::string &each : found) {
+        if (!each.empty()) {
+            return each;
+        }
+    }
+    return {};
+}
