@@ -496,6 +496,37 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
                          "plug-in only writes to its stream, with fwrite)",
                          " 1 failed\n"},
+        validate_refusal{"steps_by_the_field", "colormap_entry_stride",
+                         "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+                         "needs no earlier call and reads no entry beyond its count: with entry_size holding 1 before the "
+                         "write, 16 entries came out as 48 bytes differing from byte 3",
+                         " 1 failed\n"},
+        validate_refusal{"reads_a_source_of_no_entries", "colormap_reads_empty_source",
+                         "colormap_reads_empty_source: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
+                         "holds, needs no earlier call and reads no entry beyond its count: crashed with ",
+                         " 1 failed\n"},
+        validate_refusal{"reads_a_gap", "image_reads_gaps",
+                         "image_reads_gaps: CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call "
+                         "and ignores picture_size: crashed with ",
+                         " 1 failed\n"},
+        validate_refusal{"reads_beyond_the_record", "colormap_reads_beyond_record",
+                         "colormap_reads_beyond_record: no command touches a byte beyond the record's end: crashed with ",
+                         " 1 failed\n"},
+        validate_refusal{"keeps_the_record", "colormap_keeps_record",
+                         "colormap_keeps_record: keeps no pointer to a record, source or stream after its call: crashed with ",
+                         " 1 failed\n"},
+        validate_refusal{"changes_the_rounding_mode", "colormap_changes_rounding",
+                         "colormap_changes_rounding: leaves the floating-point settings as it found them and gives the same "
+                         "results in every rounding mode: after CMD_WRITE_PALETTE, ",
+                         " 1 failed\n"},
+        validate_refusal{"depends_on_the_rounding_mode", "colormap_rounding",
+                         "colormap_rounding: leaves the floating-point settings as it found them and gives the same results "
+                         "in every rounding mode: with rounding down the results came out as ",
+                         " 1 failed\n"},
+        validate_refusal{"shares_a_line_buffer_across_threads", "image_shared_line",
+                         "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "
+                         "writes as alone: on thread ",
+                         " 1 failed\n"},
         validate_refusal{"allocates", "colormap_allocates",
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
                          "plug-in allocates nothing), free (a plug-in allocates nothing)",

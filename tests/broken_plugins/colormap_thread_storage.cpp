@@ -1,5 +1,6 @@
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
-// writes them in one block write, but its staging buffer is of each thread its own, beyond the one static buffer it may keep.
+// writes them in one block write, but its staging buffer is of each thread its own, beyond the one
+// static buffer it may keep.
 #include <cstdio>
 #include <cstring>
 
