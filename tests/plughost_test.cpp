@@ -487,7 +487,12 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"opens_a_file", "colormap_opens_file",
                          "colormap_opens_file: imports no function that the contract forbids a plug-in: it imports fopen (a "
                          "plug-in opens nothing), fclose (a plug-in only writes to its stream, with fwrite)",
-                         " 1 failed\n"},
+                         " passed, "},
+        // Where the sandbox stops the call, each check that writes names it.
+        validate_refusal{"opens_a_file_in_the_sandbox", "colormap_opens_file",
+                         "colormap_opens_file: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it made the system "
+                         "call openat, which opens, changes a name of the file system or starts a program",
+                         " passed, ", "Windows lets no process refuse its own system calls"},
         validate_refusal{"reads_the_environment", "colormap_reads_environment",
                          "colormap_reads_environment: imports no function that the contract forbids a plug-in: it imports "
                          "getenv (a plug-in reads no environment)",

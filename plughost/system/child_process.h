@@ -5,6 +5,7 @@
 #ifndef CHILD_PROCESS_H
 #define CHILD_PROCESS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
 
 // In a copy of this program started by run_self: sends `bytes` to the parent on the result
-// channel. False where there is no such channel.
+// channel. False where there is no such channel. The second form allocates nothing and may be
+// called from a signal handler.
 bool send_to_parent(const std::string &bytes);
+bool send_to_parent(const char *bytes, std::size_t count);
 
 // A time limit in seconds as messages show it, without trailing zeros: "5".
 std::string seconds_text(double seconds);

@@ -1,11 +1,15 @@
 #include "validation/check_runner.h"
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "base/failure.h"
 #include "plugin_library.h"
 #include "plugins/plugin_catalog.h"
+#include "streams.h"
 #include "system/open_file.h"
+#include "system/sandbox.h"
 #include "write_counter.h"
 
 namespace {
@@ -22,6 +26,12 @@ std::string run_check(const contract_check &check, subject plugin) {
     }
     write_counter writes(library);
     plugin.writes = &writes;
+    // The sandbox opens nothing: what the checks open, they have before it.
+    std::string failure;
+    const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
+    plugin.refusing_stream = refusing.get();
+    // The plug-in's code runs in the sandbox from here on.
+    enter_sandbox();
     return check.run(plugin, library.entry());
 }
 

@@ -249,10 +249,9 @@ std::string check_picture_write(const subject &plugin, process_function process)
 }
 
 std::string check_short_write(const subject &plugin, process_function process) {
-    std::string failure;
-    FILE *full = open_failing_stream(failure);
+    FILE *full = plugin.refusing_stream;
     if (full == nullptr) {
-        return "no stream that refuses writes can be opened: " + failure;
+        return "no stream that refuses writes could be opened";
     }
     const std::vector<unsigned char> source = spread_bytes(4096);
     guarded_record record;
@@ -269,7 +268,6 @@ std::string check_short_write(const subject &plugin, process_function process) {
     block.error = 0;
     record.settle();
     process(&block);
-    std::fclose(full);
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
     }

@@ -3,6 +3,7 @@
 #ifndef CONTRACT_CHECKS_H
 #define CONTRACT_CHECKS_H
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@ struct subject {
     std::optional<plugin_kind> kind;
     const known_plugin *known;        // this project's own plug-in of that name, if any
     write_counter *writes = nullptr;  // in the child: the library's block writes, where they are counted
+    FILE *refusing_stream = nullptr;  // in the child: a stream on which every write fails, opened before the sandbox
 };
 
 enum class applies { always, with_a_kind, palette, picture };

@@ -154,10 +154,12 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
     return run(executable_path(), words, timeout_seconds, true);
 }
 
-bool send_to_parent(const std::string &bytes) {
+bool send_to_parent(const std::string &bytes) { return send_to_parent(bytes.data(), bytes.size()); }
+
+bool send_to_parent(const char *bytes, std::size_t count) {
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t wrote = write(result_descriptor, bytes.data() + sent, bytes.size() - sent);
+    while (sent < count) {
+        const ssize_t wrote = write(result_descriptor, bytes + sent, count - sent);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }

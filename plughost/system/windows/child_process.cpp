@@ -175,17 +175,19 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
     return run(executable_path(), words, timeout_seconds, true);
 }
 
-bool send_to_parent(const std::string &bytes) {
+bool send_to_parent(const std::string &bytes) { return send_to_parent(bytes.data(), bytes.size()); }
+
+bool send_to_parent(const char *bytes, std::size_t count) {
     wchar_t value[32] = {};
     if (GetEnvironmentVariableW(result_handle_variable, value, 32) == 0) {
         return false;
     }
     const auto channel = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (sent < count) {
         DWORD wrote = 0;
-        const DWORD chunk = static_cast<DWORD>(bytes.size() - sent < 65536 ? bytes.size() - sent : 65536);
-        if (!WriteFile(channel, bytes.data() + sent, chunk, &wrote, nullptr) || wrote == 0) {
+        const DWORD chunk = static_cast<DWORD>(count - sent < 65536 ? count - sent : 65536);
+        if (!WriteFile(channel, bytes + sent, chunk, &wrote, nullptr) || wrote == 0) {
             return false;
         }
         sent += wrote;
