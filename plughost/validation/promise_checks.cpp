@@ -262,7 +262,7 @@ std::string check_threads(const subject &, process_function process) {
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
         running.emplace_back([&, t] {
-            const picture_geometry geometry{8 + t, 1 + t, 4, 1 + t % 3};
+            const picture_geometry geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3};
             const auto span =
                 static_cast<std::size_t>((geometry.line_bytes + geometry.line_gap) * geometry.rows * geometry.planes);
             const std::vector<unsigned char> source = spread_bytes(span, static_cast<std::uint32_t>(31 + t));

@@ -21,9 +21,11 @@ extern "C" PROCESS_EXPORT void process(process_block *block) {
     } else if (block->command == CMD_WRITE_PALETTE) {
         const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
         for (std::size_t k = 0; k < bytes; ++k) {
-            // b - 0.25 rounded to a whole number in the current rounding mode: b only when rounding to nearest or up.
-            const volatile double near = block->data[k] - 0.25;
-            staging[k] = static_cast<unsigned char>((near + 0x1p52) - 0x1p52);
+            // b - 0.25 rounded to a whole number in the current rounding mode (the sum stored as a
+            // double, also where the processor computes with more digits): b only when rounding to
+            // nearest or up.
+            const volatile double sum = (block->data[k] - 0.25) + 0x1p52;
+            staging[k] = static_cast<unsigned char>(sum - 0x1p52);
         }
         block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
     }

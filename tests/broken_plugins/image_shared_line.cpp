@@ -24,9 +24,14 @@ extern "C" PROCESS_EXPORT void process(process_block *block) {
         const auto length = static_cast<std::size_t>(block->line_bytes);
         for (std::int32_t row = 0; row < block->rows; ++row) {
             for (std::int32_t plane = 0; plane < block->planes; ++plane) {
-                // A byte at a time, so that the copy takes long enough to be caught.
+                // A byte at a time and a while before the write, so that another call's copy is
+                // caught in between.
                 for (std::size_t k = 0; k < length; ++k) {
                     static_cast<volatile unsigned char *>(line_copy)[k] = line[k];
+                }
+                volatile int waited = 0;
+                for (int wait = 0; wait < 2000; ++wait) {
+                    waited = wait;
                 }
                 if (std::fwrite(line_copy, 1, length, block->output) != length) {
                     block->error = 1;
