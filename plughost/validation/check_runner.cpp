@@ -1,6 +1,7 @@
 #include "validation/check_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -57,5 +58,9 @@ int check_job(const std::vector<std::string> &words) {
     } catch (const std::exception &error) {
         reason = error.what();
     }
-    return answer_parent({reason});
+    // The child ends with its answer: nothing of the program's own runs after the code under test
+    // in its sandbox (a sanitizer's leak check at exit would be stopped there).
+    const int status = answer_parent({reason});
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

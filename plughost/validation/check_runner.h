@@ -12,7 +12,8 @@
 // The one field of the answer is why the check failed, empty where it passed.
 child_answer check_in_child(const contract_check &check, const subject &plugin, double timeout);
 
-// In the child: the words after the job's name (CHECK KIND PATH); the exit status.
+// In the child: the words after the job's name (CHECK KIND PATH). It answers and ends the child;
+// it does not return.
 int check_job(const std::vector<std::string> &words);
 
 #endif
