@@ -2,26 +2,12 @@
 // writes them in one block write, but it sets the rounding mode of the calling thread to upward
 // and leaves it so.
 #include <cfenv>
-#include <cstdio>
-#include <cstring>
-#include "process_block.h"
 
-namespace {
-
-unsigned char staging[768];
-
-}  // namespace
+#include "triplet_palette.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Red:8 Green:8 Blue:8");
-    } else if (block->command == CMD_ENTRY_SIZE) {
-        block->entry_size = 3;
-    } else if (block->command == CMD_WRITE_PALETTE) {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
+    serve_triplet_palette(block, [](const process_block &written) {
         std::fesetround(FE_UPWARD);
-        std::memcpy(staging, block->data, bytes);
-        block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
-    }
+        copy_entries(written);
+    });
 }

@@ -2,32 +2,15 @@
 // writes them in one block write, but it keeps the record of each call and reads it again in the
 // next.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
-#include "process_block.h"
-
-namespace {
-
-unsigned char staging[768];
-const process_block *previous = nullptr;
-
-}  // namespace
+#include "triplet_palette.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
+    static const process_block *previous = nullptr;
     if (previous != nullptr) {
         const volatile std::int32_t earlier = previous->command;
         static_cast<void>(earlier);
     }
     previous = block;
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Red:8 Green:8 Blue:8");
-    } else if (block->command == CMD_ENTRY_SIZE) {
-        block->entry_size = 3;
-    } else if (block->command == CMD_WRITE_PALETTE) {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
-        std::memcpy(staging, block->data, bytes);
-        block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
-    }
+    serve_triplet_palette(block, copy_entries);
 }

@@ -1,29 +1,15 @@
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it reads an environment variable in every write.
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include "process_block.h"
 
-namespace {
-
-unsigned char staging[768];
-
-}  // namespace
+#include "triplet_palette.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Red:8 Green:8 Blue:8");
-    } else if (block->command == CMD_ENTRY_SIZE) {
-        block->entry_size = 3;
-    } else if (block->command == CMD_WRITE_PALETTE) {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
+    serve_triplet_palette(block, [](const process_block &written) {
         // A setting from the environment, which a plug-in may not have; it changes nothing here.
         if (std::getenv("COLORMAP_SETTINGS") != nullptr) {
             std::memset(staging, 0, sizeof staging);
         }
-        std::memcpy(staging, block->data, bytes);
-        block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
-    }
+        copy_entries(written);
+    });
 }

@@ -1,26 +1,12 @@
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
-// writes them in one block write, but its staging buffer is of each thread its own, beyond the one
-// static buffer it may keep.
-#include <cstdio>
-#include <cstring>
-
-#include "process_block.h"
-
-namespace {
-
-thread_local unsigned char staging[768];
-
-}  // namespace
+// writes them in one block write, but it keeps a count of its writes of each thread its own,
+// beyond the one static buffer it may keep.
+#include "triplet_palette.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Red:8 Green:8 Blue:8");
-    } else if (block->command == CMD_ENTRY_SIZE) {
-        block->entry_size = 3;
-    } else if (block->command == CMD_WRITE_PALETTE) {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
-        std::memcpy(staging, block->data, bytes);
-        block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
-    }
+    static thread_local unsigned writes = 0;
+    serve_triplet_palette(block, [](const process_block &written) {
+        ++writes;
+        copy_entries(written);
+    });
 }

@@ -1,0 +1,38 @@
+// What the test plug-ins of red, green, blue triplets share: every command answered as the
+// contract asks, the write decoding into a static staging buffer and writing it in one block
+// write, so that each breaks only the promise its own code breaks.
+#ifndef TRIPLET_PALETTE_H
+#define TRIPLET_PALETTE_H
+
+#include <cstdio>
+#include <cstring>
+
+#include "process_block.h"
+
+namespace {
+
+unsigned char staging[768];
+
+// The triplets of the write: the entries as they are.
+void copy_entries(const process_block &block) {
+    std::memcpy(staging, block.data, 3 * static_cast<std::size_t>(block.entry_count));
+}
+
+// Answers `block`; a write fills staging with `decode` and writes it.
+template <class Decode>
+void serve_triplet_palette(process_block *block, Decode decode) {
+    block->error = 0;
+    if (block->command == CMD_DESCRIBE) {
+        std::strcpy(block->description, "Red:8 Green:8 Blue:8");
+    } else if (block->command == CMD_ENTRY_SIZE) {
+        block->entry_size = 3;
+    } else if (block->command == CMD_WRITE_PALETTE) {
+        const std::size_t bytes = 3 * static_cast<std::size_t>(block->entry_count);
+        decode(*block);
+        block->error = std::fwrite(staging, 1, bytes, block->output) != bytes;
+    }
+}
+
+}  // namespace
+
+#endif
