@@ -1,6 +1,8 @@
 // What counting does alike on every platform; PLATFORM/write_counter.cpp starts and stops it.
 #include "write_counter.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -8,7 +10,33 @@ namespace {
 // Plug-ins may be called on several threads at once.
 std::mutex recording;
 
+// The threads that gather() waits for: how many, how many are there, and which gathering a
+// thread has come to already.
+std::condition_variable arriving;
+std::size_t gathered_callers = 0;
+std::size_t arrived = 0;
+unsigned gathering = 0;
+thread_local unsigned came_to = 0;
+
 }  // namespace
+
+void write_counter::gather(std::size_t callers) {
+    const std::lock_guard<std::mutex> held(recording);
+    gathered_callers = callers;
+    arrived = 0;
+    ++gathering;
+}
+
+void write_counter::before_write() {
+    std::unique_lock<std::mutex> held(recording);
+    if (arrived >= gathered_callers || came_to == gathering) {
+        return;
+    }
+    came_to = gathering;
+    ++arrived;
+    arriving.notify_all();
+    arriving.wait_for(held, std::chrono::seconds(1), [] { return arrived >= gathered_callers; });
+}
 
 write_counter *write_counter::active_ = nullptr;
 

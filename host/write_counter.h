@@ -33,7 +33,13 @@ public:
     // The writes to `stream` since the last call, which are then forgotten.
     std::vector<block_write> take(FILE *stream);
 
-    // Called by the stand-in fwrite.
+    // The first write of each of the next `callers` threads that write waits, before it reaches
+    // the C library, until that many threads are in a write (or a second has passed): calls on
+    // several threads at once then surely meet in their writes, as they may on any machine.
+    static void gather(std::size_t callers);
+
+    // Called by the stand-in fwrite, before it hands a write on and after.
+    static void before_write();
     static void record(const block_write &write);
 
 private:

@@ -15,6 +15,7 @@ fwrite_function original = nullptr;
 void **patched_entry = nullptr;
 
 std::size_t __cdecl counting_fwrite(const void *source, std::size_t element_size, std::size_t count, FILE *stream) {
+    write_counter::before_write();
     const std::size_t returned = original(source, element_size, count, stream);
     write_counter::record({stream, static_cast<const unsigned char *>(source), element_size, count, returned});
     return returned;

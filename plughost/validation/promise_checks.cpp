@@ -24,9 +24,17 @@ constexpr picture_geometry worked_example{4, 2, 2, 3};
 constexpr std::size_t largest_entry = 64;
 constexpr std::int32_t entries = 16;
 
+// The bytes of one write through a stream of the thread's own, which serves all its writes in
+// turn (on Windows a memory stream is a temporary file, which takes a while to make).
+std::vector<unsigned char> taken_from(memory_stream &out) {
+    std::vector<unsigned char> bytes;
+    out.take_written(bytes);
+    return bytes;
+}
+
 std::vector<unsigned char> palette_write(process_function process, const unsigned char *data, std::int32_t count,
                                          std::int32_t preset_entry_size, std::int32_t &error) {
-    memory_stream out;
+    thread_local memory_stream out;
     process_block block{};
     block.command = CMD_WRITE_PALETTE;
     block.data = data;
@@ -35,12 +43,12 @@ std::vector<unsigned char> palette_write(process_function process, const unsigne
     block.output = out.stream();
     process(&block);
     error = block.error;
-    return out.take();
+    return taken_from(out);
 }
 
 std::vector<unsigned char> picture_write(process_function process, const unsigned char *data, const picture_geometry &geometry,
                                          std::int32_t preset_picture_size, std::int32_t &error) {
-    memory_stream out;
+    thread_local memory_stream out;
     process_block block{};
     block.command = CMD_WRITE_PICTURE;
     block.data = data;
@@ -49,7 +57,7 @@ std::vector<unsigned char> picture_write(process_function process, const unsigne
     block.output = out.stream();
     process(&block);
     error = block.error;
-    return out.take();
+    return taken_from(out);
 }
 
 std::string differing(const std::vector<unsigned char> &got, const std::vector<unsigned char> &expected) {
@@ -256,8 +264,12 @@ std::string check_floating_point(const subject &plugin, process_function process
     return {};
 }
 
-std::string check_threads(const subject &, process_function process) {
+std::string check_threads(const subject &plugin, process_function process) {
     constexpr int threads = 8, rounds = 100;
+    // The first writes of all threads meet, wherever the counter sees the writes.
+    if (plugin.writes != nullptr && plugin.writes->counting()) {
+        write_counter::gather(threads);
+    }
     std::vector<std::string> found(threads);
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {

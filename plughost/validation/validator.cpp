@@ -9,7 +9,6 @@
 #include "system/child_process.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
-#include "system/sandbox.h"
 #include "validation/check_runner.h"
 #include "validation/contract_checks.h"
 #include "validation/wine_validation.h"
@@ -163,9 +162,6 @@ library_report validator::validate(const std::string &path, const report_listene
         return report;
     }
 
-    if (const std::string missing = sandbox_missing(); !missing.empty()) {
-        made.note("its checks run without a sandbox: " + missing);
-    }
     bool kind_asked = plugin.kind.has_value();
     const auto checks = contract_checks();
     for (std::size_t k = 0; k < checks.size(); ++k) {

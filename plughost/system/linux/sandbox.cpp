@@ -167,7 +167,3 @@ bool enter_sandbox() {
     const sock_fprog filter{static_cast<unsigned short>(length), program};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
-
-const char *sandbox_missing() {
-    return this_architecture == 0 ? "this plughost's processor has no seccomp filter of its own" : "";
-}
