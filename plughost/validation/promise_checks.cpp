@@ -24,17 +24,16 @@ constexpr picture_geometry worked_example{4, 2, 2, 3};
 constexpr std::size_t largest_entry = 64;
 constexpr std::int32_t entries = 16;
 
-// The bytes of one write through a stream of the thread's own, which serves all its writes in
-// turn (on Windows a memory stream is a temporary file, which takes a while to make).
+// The bytes of one write through `out`, which serves a check's writes in turn (on Windows a
+// memory stream is a temporary file, which takes a while to make).
 std::vector<unsigned char> taken_from(memory_stream &out) {
     std::vector<unsigned char> bytes;
     out.take_written(bytes);
     return bytes;
 }
 
-std::vector<unsigned char> palette_write(process_function process, const unsigned char *data, std::int32_t count,
-                                         std::int32_t preset_entry_size, std::int32_t &error) {
-    thread_local memory_stream out;
+std::vector<unsigned char> palette_write(memory_stream &out, process_function process, const unsigned char *data,
+                                         std::int32_t count, std::int32_t preset_entry_size, std::int32_t &error) {
     process_block block{};
     block.command = CMD_WRITE_PALETTE;
     block.data = data;
@@ -46,9 +45,9 @@ std::vector<unsigned char> palette_write(process_function process, const unsigne
     return taken_from(out);
 }
 
-std::vector<unsigned char> picture_write(process_function process, const unsigned char *data, const picture_geometry &geometry,
-                                         std::int32_t preset_picture_size, std::int32_t &error) {
-    thread_local memory_stream out;
+std::vector<unsigned char> picture_write(memory_stream &out, process_function process, const unsigned char *data,
+                                         const picture_geometry &geometry, std::int32_t preset_picture_size,
+                                         std::int32_t &error) {
     process_block block{};
     block.command = CMD_WRITE_PICTURE;
     block.data = data;
@@ -74,6 +73,7 @@ std::string differing(const std::vector<unsigned char> &got, const std::vector<u
 }  // namespace
 
 std::string check_palette_stride(const subject &, process_function process) {
+    memory_stream out;
     // The source ends where an inaccessible page begins; it holds the entries of any entry size
     // the check takes.
     guarded_bytes source(entries * largest_entry);
@@ -81,12 +81,12 @@ std::string check_palette_stride(const subject &, process_function process) {
     std::memcpy(source.data(), bytes.data(), bytes.size());
     std::int32_t error = 0;
     // The very first call of this process is a write: it needs no CMD_ENTRY_SIZE before it.
-    const std::vector<unsigned char> first = palette_write(process, source.data(), entries, INT_MIN, error);
+    const std::vector<unsigned char> first = palette_write(out, process, source.data(), entries, INT_MIN, error);
     const std::int32_t size = query_entry_size(process).value_or(0);
     if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
         return "no usable entry size to write with";
     }
-    const std::vector<unsigned char> expected = palette_write(process, bytes.data(), entries, size, error);
+    const std::vector<unsigned char> expected = palette_write(out, process, bytes.data(), entries, size, error);
     if (expected.size() != 3 * entries) {
         return std::to_string(entries) + " entries gave " + std::to_string(expected.size()) + " bytes, not " +
                std::to_string(3 * entries);
@@ -95,7 +95,7 @@ std::string check_palette_stride(const subject &, process_function process) {
         return "a write as the first call gave " + differing(first, expected);
     }
     for (const std::int32_t preset : {0, 1, -1, INT_MAX, size - 1, size + 1, 2 * size}) {
-        if (const auto written = palette_write(process, source.data(), entries, preset, error); written != expected) {
+        if (const auto written = palette_write(out, process, source.data(), entries, preset, error); written != expected) {
             return "with entry_size holding " + std::to_string(preset) + " before the write, " + std::to_string(entries) +
                    " entries came out as " + differing(written, expected);
         }
@@ -104,18 +104,19 @@ std::string check_palette_stride(const subject &, process_function process) {
     // whose source is that page itself.
     const std::size_t span = static_cast<std::size_t>(size) * entries;
     const std::vector<unsigned char> last(bytes.end() - static_cast<std::ptrdiff_t>(span), bytes.end());
-    if (palette_write(process, source.data() + source.size() - span, entries, size, error) !=
-        palette_write(process, last.data(), entries, size, error)) {
+    if (palette_write(out, process, source.data() + source.size() - span, entries, size, error) !=
+        palette_write(out, process, last.data(), entries, size, error)) {
         return "entries that end where the source ends came out otherwise than the same entries elsewhere";
     }
     guarded_bytes nothing(0);
-    if (const auto none = palette_write(process, nothing.data(), 0, size, error); !none.empty() || error != 0) {
+    if (const auto none = palette_write(out, process, nothing.data(), 0, size, error); !none.empty() || error != 0) {
         return "a write of 0 entries wrote " + std::to_string(none.size()) + " bytes with error " + std::to_string(error);
     }
     return {};
 }
 
 std::string check_picture_gaps(const subject &, process_function process) {
+    memory_stream out;
     // Lines of a page each, every gap a page without access, the last one too.
     const auto page = static_cast<std::int32_t>(guarded_pages::page_size());
     const picture_geometry geometry{page, page, 2, 2};
@@ -131,7 +132,7 @@ std::string check_picture_gaps(const subject &, process_function process) {
     std::int32_t error = 0;
     // The first call of this process, with a picture_size no size query gave.
     for (const std::int32_t preset : {INT_MIN, 0, -1, 1, 4 * page, INT_MAX}) {
-        const std::vector<unsigned char> written = picture_write(process, source.start(), geometry, preset, error);
+        const std::vector<unsigned char> written = picture_write(out, process, source.start(), geometry, preset, error);
         if (written != expected || error != 0) {
             return "with picture_size holding " + std::to_string(preset) + ", 4 lines of " + std::to_string(page) +
                    " bytes came out as " + differing(written, expected) + " and error " + std::to_string(error);
@@ -171,9 +172,10 @@ void each_command(const subject &plugin, process_function process, process_block
 // What a palette or picture plug-in writes for a source of the check's own: all words of a
 // 2-byte format, else a spread of entries; the worked example of a picture.
 std::vector<unsigned char> results(const subject &plugin, process_function process, std::int32_t &error) {
+    memory_stream out;
     if (plugin.kind == plugin_kind::picture) {
         const std::vector<unsigned char> source = spread_bytes(36, 17);
-        return picture_write(process, source.data(), worked_example, 0, error);
+        return picture_write(out, process, source.data(), worked_example, 0, error);
     }
     const std::int32_t size = query_entry_size(process).value_or(0);
     if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
@@ -186,7 +188,7 @@ std::vector<unsigned char> results(const subject &plugin, process_function proce
     }
     std::vector<unsigned char> all;
     for (std::size_t first = 0; first < 65536; first += 256) {
-        const auto part = palette_write(process, &source[first * static_cast<std::size_t>(size)], 256, size, error);
+        const auto part = palette_write(out, process, &source[first * static_cast<std::size_t>(size)], 256, size, error);
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;
@@ -286,8 +288,9 @@ std::string check_threads(const subject &plugin, process_function process) {
                     expected.push_back(source[at]);
                 }
             }
+            memory_stream out;
             for (int round = 0; round < rounds && found[t].empty(); ++round) {
-                const std::vector<unsigned char> written = picture_write(process, source.data(), geometry, 0, error);
+                const std::vector<unsigned char> written = picture_write(out, process, source.data(), geometry, 0, error);
                 if (written != expected || error != 0) {
                     found[t] = "on thread " + std::to_string(t + 1) + " of " + std::to_string(threads) + ", write " +
                                std::to_string(round + 1) + " gave " + differing(written, expected);
