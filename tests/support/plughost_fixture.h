@@ -127,6 +127,16 @@ protected:
     // `output` (by default a file that `out` of the result reads).
     run_result run(const std::vector<std::string> &words, const std::string &input = "/dev/null",
                    const std::string &output = "") const {
+        run_result result = run_once(words, input, output);
+        // Wine, starting many programs on a busy machine, now and then ends one with status 1
+        // before it runs, silently (WINEDEBUG=-all). plughost never ends so without a line, so
+        // such a run is started once more.
+        if (target().windows && result.status == 1 && result.out.empty() && result.err.empty() && output.empty()) {
+            result = run_once(words, input, output);
+        }
+        return result;
+    }
+    run_result run_once(const std::vector<std::string> &words, const std::string &input, const std::string &output) const {
         const std::string out = output.empty() ? (work / "stdout").string() : output;
         const std::string err = (work / "stderr").string();
         posix_spawn_file_actions_t actions;
