@@ -24,5 +24,7 @@ struct floating_point_mode {
     void (*enter)();
 };
 std::vector<floating_point_mode> floating_point_modes();
+// The modes of the processor family beyond the four rounding modes.
+std::vector<floating_point_mode> processor_floating_point_modes();
 
 #endif

@@ -1,4 +1,4 @@
-// Other processors: the rounding mode of <cfenv> and its four modes.
+// Other processors: the rounding mode of <cfenv> alone.
 #include <cfenv>
 
 #include "validation/floating_point.h"
@@ -12,11 +12,4 @@ std::string settings_change(const floating_point_settings &before, const floatin
     return "the rounding mode " + std::to_string(before.words.at(0)) + " became " + std::to_string(after.words.at(0));
 }
 
-std::vector<floating_point_mode> floating_point_modes() {
-    return {
-        {"rounding to nearest", [] { std::fesetround(FE_TONEAREST); }},
-        {"rounding down", [] { std::fesetround(FE_DOWNWARD); }},
-        {"rounding up", [] { std::fesetround(FE_UPWARD); }},
-        {"rounding toward zero", [] { std::fesetround(FE_TOWARDZERO); }},
-    };
-}
+std::vector<floating_point_mode> processor_floating_point_modes() { return {}; }

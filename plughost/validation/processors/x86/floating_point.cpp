@@ -46,12 +46,6 @@ std::string settings_change(const floating_point_settings &before, const floatin
     return {};
 }
 
-std::vector<floating_point_mode> floating_point_modes() {
-    return {
-        {"rounding to nearest", [] { std::fesetround(FE_TONEAREST); }},
-        {"rounding down", [] { std::fesetround(FE_DOWNWARD); }},
-        {"rounding up", [] { std::fesetround(FE_UPWARD); }},
-        {"rounding toward zero", [] { std::fesetround(FE_TOWARDZERO); }},
-        {"denormals flushed to zero", [] { set_mxcsr(mxcsr() | flush_to_zero | denormals_are_zero); }},
-    };
+std::vector<floating_point_mode> processor_floating_point_modes() {
+    return {{"denormals flushed to zero", [] { set_mxcsr(mxcsr() | flush_to_zero | denormals_are_zero); }}};
 }
