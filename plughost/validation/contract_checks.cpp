@@ -13,13 +13,11 @@
 #include "plugin_library.h"
 #include "spread_bytes.h"
 #include "streams.h"
+#include "validation/check_sources.h"
 #include "validation/import_policy.h"
 #include "validation/promise_checks.h"
 
 namespace {
-
-// 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
-constexpr picture_geometry worked_example{4, 2, 2, 3};
 
 constexpr std::size_t description_limit = PROCESS_DESCRIPTION_LIMIT;
 const std::string describe_title = "CMD_DESCRIBE writes a zero-ended text of at most " +
@@ -144,13 +142,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
     // The word formats are checked over every word, the others over a spread of entries.
     const bool words = entry_size == 2;
     const std::size_t count = words ? 65536 : 256;
-    std::vector<unsigned char> source = spread_bytes(count * static_cast<std::size_t>(entry_size));
-    if (words) {
-        for (std::size_t word = 0; word < count; ++word) {
-            source[2 * word] = static_cast<unsigned char>(word >> 8);
-            source[2 * word + 1] = static_cast<unsigned char>(word);
-        }
-    }
+    const std::vector<unsigned char> source = palette_source(count, entry_size, 1);
     memory_stream out;
     for (std::size_t first = 0; first < count; first += 256) {
         guarded_record record;
@@ -221,12 +213,7 @@ std::string check_picture_write(const subject &plugin, process_function process)
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
     }
-    std::vector<unsigned char> expected;
-    for (std::size_t at = 0; at < source.size(); ++at) {
-        if (at % 6 < 4) {
-            expected.push_back(source[at]);
-        }
-    }
+    const std::vector<unsigned char> expected = lines_without_gaps(source.data(), worked_example);
     if (written != expected) {
         const auto differs = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
         const auto at = static_cast<std::size_t>(differs.first - written.begin());

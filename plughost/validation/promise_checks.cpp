@@ -14,12 +14,11 @@
 #include "plugin_client.h"
 #include "spread_bytes.h"
 #include "streams.h"
+#include "validation/check_sources.h"
 #include "validation/floating_point.h"
 
 namespace {
 
-// 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
-constexpr picture_geometry worked_example{4, 2, 2, 3};
 // Entries of up to this many bytes are checked; a plug-in of larger ones is refused earlier.
 constexpr std::size_t largest_entry = 64;
 constexpr std::int32_t entries = 16;
@@ -123,12 +122,10 @@ std::string check_picture_gaps(const subject &, process_function process) {
     guarded_pages source(8);
     const std::vector<unsigned char> bytes = spread_bytes(source.size(), 13);
     std::memcpy(source.start(), bytes.data(), bytes.size());
-    std::vector<unsigned char> expected;
     for (std::size_t line = 0; line < 4; ++line) {
         source.forbid(2 * line + 1, 1);
-        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(2 * line * static_cast<std::size_t>(page));
-        expected.insert(expected.end(), from, from + page);
     }
+    const std::vector<unsigned char> expected = lines_without_gaps(bytes.data(), geometry);
     std::int32_t error = 0;
     // The first call of this process, with a picture_size no size query gave.
     for (const std::int32_t preset : {INT_MIN, 0, -1, 1, 4 * page, INT_MAX}) {
@@ -143,15 +140,17 @@ std::string check_picture_gaps(const subject &, process_function process) {
 
 namespace {
 
-// Every command of the plug-in's kind, sent through `block` with a source and stream of the
-// check's own; `during` names the command for a finding.
-void each_command(const subject &plugin, process_function process, process_block &block, const unsigned char *source,
-                  FILE *output, const std::function<std::string(const char *during)> &after_each, std::string &found) {
+// Sends every command of the plug-in's kind through `block`, with a source and stream of the
+// check's own; after each, `after_each` (if any) says what is wrong, `during` naming the
+// command. The first such finding, or nothing.
+std::string each_command(const subject &plugin, process_function process, process_block &block, const unsigned char *source,
+                         FILE *output, const std::function<std::string(const char *during)> &after_each = nullptr) {
+    std::string found;
     const auto send = [&](std::int32_t command, const char *name) {
         if (found.empty()) {
             block.command = command;
             process(&block);
-            found = after_each(name);
+            found = after_each ? after_each(name) : std::string();
         }
     };
     block.data = source;
@@ -167,6 +166,7 @@ void each_command(const subject &plugin, process_function process, process_block
         send(CMD_PICTURE_SIZE, "CMD_PICTURE_SIZE");
         send(CMD_WRITE_PICTURE, "CMD_WRITE_PICTURE");
     }
+    return found;
 }
 
 // What a palette or picture plug-in writes for a source of the check's own: all words of a
@@ -181,11 +181,7 @@ std::vector<unsigned char> results(const subject &plugin, process_function proce
     if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
         return {};
     }
-    std::vector<unsigned char> source = spread_bytes(65536 * static_cast<std::size_t>(size), 17);
-    for (std::size_t word = 0; size == 2 && word < 65536; ++word) {
-        source[2 * word] = static_cast<unsigned char>(word >> 8);
-        source[2 * word + 1] = static_cast<unsigned char>(word);
-    }
+    const std::vector<unsigned char> source = palette_source(65536, size, 17);
     std::vector<unsigned char> all;
     for (std::size_t first = 0; first < 65536; first += 256) {
         const auto part = palette_write(out, process, &source[first * static_cast<std::size_t>(size)], 256, size, error);
@@ -201,10 +197,7 @@ std::string check_record_end(const subject &plugin, process_function process) {
     auto *block = new (page.start() + page.size() - sizeof(process_block)) process_block{};
     const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 19);
     memory_stream out;
-    std::string found;
-    each_command(
-        plugin, process, *block, source.data(), out.stream(), [](const char *) { return std::string(); }, found);
-    return found;
+    return each_command(plugin, process, *block, source.data(), out.stream());
 }
 
 std::string check_kept_pointers(const subject &plugin, process_function process) {
@@ -212,10 +205,11 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
     const std::vector<unsigned char> bytes = spread_bytes(first_source.size(), 23);
     std::memcpy(first_source.start(), bytes.data(), bytes.size());
     memory_stream first_out;
-    std::string found;
-    each_command(
-        plugin, process, *new (first_record.start()) process_block{}, first_source.start(), first_out.stream(),
-        [](const char *) { return std::string(); }, found);
+    if (std::string found =
+            each_command(plugin, process, *new (first_record.start()) process_block{}, first_source.start(), first_out.stream());
+        !found.empty()) {
+        return found;
+    }
     std::vector<unsigned char> taken;
     first_out.take_written(taken);
     // The first calls' record and source are the host's again: no access to them from here on.
@@ -223,16 +217,12 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
     first_source.forbid(0, 1);
     process_block block{};
     memory_stream out;
-    each_command(
-        plugin, process, block, bytes.data(), out.stream(),
-        [&](const char *during) {
-            first_out.take_written(taken);
-            return taken.empty() ? std::string()
-                                 : std::string(during) + " with a stream of its own wrote " + std::to_string(taken.size()) +
-                                       " bytes to the stream of an earlier call";
-        },
-        found);
-    return found;
+    return each_command(plugin, process, block, bytes.data(), out.stream(), [&](const char *during) {
+        first_out.take_written(taken);
+        return taken.empty() ? std::string()
+                             : std::string(during) + " with a stream of its own wrote " + std::to_string(taken.size()) +
+                                   " bytes to the stream of an earlier call";
+    });
 }
 
 std::string check_floating_point(const subject &plugin, process_function process) {
@@ -240,15 +230,13 @@ std::string check_floating_point(const subject &plugin, process_function process
     const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 29);
     memory_stream out;
     process_block block{};
-    std::string found;
-    each_command(
-        plugin, process, block, source.data(), out.stream(),
-        [&](const char *during) {
-            const std::string change = settings_change(found_as, current_floating_point_settings());
-            return change.empty() ? change : "after " + std::string(during) + ", " + change;
-        },
-        found);
-    if (!found.empty()) {
+    if (std::string found = each_command(plugin, process, block, source.data(), out.stream(),
+                                         [&](const char *during) {
+                                             const std::string change =
+                                                 settings_change(found_as, current_floating_point_settings());
+                                             return change.empty() ? change : "after " + std::string(during) + ", " + change;
+                                         });
+        !found.empty()) {
         return found;
     }
     std::int32_t error = 0;
@@ -280,14 +268,8 @@ std::string check_threads(const subject &plugin, process_function process) {
             const auto span =
                 static_cast<std::size_t>((geometry.line_bytes + geometry.line_gap) * geometry.rows * geometry.planes);
             const std::vector<unsigned char> source = spread_bytes(span, static_cast<std::uint32_t>(31 + t));
-            std::vector<unsigned char> expected;
+            const std::vector<unsigned char> expected = lines_without_gaps(source.data(), geometry);
             std::int32_t error = 0;
-            for (std::size_t at = 0; at < source.size(); ++at) {
-                if (at % static_cast<std::size_t>(geometry.line_bytes + geometry.line_gap) <
-                    static_cast<std::size_t>(geometry.line_bytes)) {
-                    expected.push_back(source[at]);
-                }
-            }
             memory_stream out;
             for (int round = 0; round < rounds && found[t].empty(); ++round) {
                 const std::vector<unsigned char> written = picture_write(out, process, source.data(), geometry, 0, error);

@@ -1,0 +1,23 @@
+#include "validation/check_sources.h"
+
+#include "spread_bytes.h"
+
+std::vector<unsigned char> palette_source(std::size_t count, std::int32_t entry_size, std::uint32_t seed) {
+    std::vector<unsigned char> source = spread_bytes(count * static_cast<std::size_t>(entry_size), seed);
+    for (std::size_t word = 0; entry_size == 2 && word < count; ++word) {
+        source[2 * word] = static_cast<unsigned char>(word >> 8);
+        source[2 * word + 1] = static_cast<unsigned char>(word);
+    }
+    return source;
+}
+
+std::vector<unsigned char> lines_without_gaps(const unsigned char *source, const picture_geometry &geometry) {
+    const auto length = static_cast<std::size_t>(geometry.line_bytes);
+    const std::size_t period = length + static_cast<std::size_t>(geometry.line_gap);
+    const auto lines = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.planes);
+    std::vector<unsigned char> out;
+    for (std::size_t line = 0; line < lines; ++line) {
+        out.insert(out.end(), source + line * period, source + line * period + length);
+    }
+    return out;
+}
