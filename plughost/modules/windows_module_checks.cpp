@@ -17,7 +17,7 @@ std::string joined(const std::vector<std::string> &items) {
     return text.empty() ? "nothing" : text;
 }
 
-finding module_kind(const pe_image &image) {
+finding windows_dll_kind(const pe_image &image) {
     const bool known_machine = (image.machine == 0x14C && image.bits == 32) || (image.machine == 0x8664 && image.bits == 64);
     std::string reason;
     if (!image.dll) {
@@ -157,7 +157,7 @@ std::vector<finding> check_windows_module(const std::vector<unsigned char> &byte
         return {{"is a Windows DLL", failure}};
     }
     std::string runtime;
-    std::vector<finding> findings{module_kind(*image), one_export(*image), one_runtime(*image, runtime)};
+    std::vector<finding> findings{windows_dll_kind(*image), one_export(*image), one_runtime(*image, runtime)};
     if (auto manifest = names_runtime_assembly(*image, runtime, 2, "")) {
         findings.push_back(*manifest);
     }
