@@ -88,6 +88,7 @@ finish() {  # waits for any one running suite and reports it
   local name=${running[$pid]}
   local seconds=$((SECONDS - started[$pid]))
   unset "running[$pid]"
+  echo "$status" >"build/logs/$name.status"
   if [ "$status" = 0 ]; then
     passed=$((passed + 1))
     echo "PASS $name in $seconds s ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
@@ -101,11 +102,23 @@ start() {  # NAME COMMAND...: runs COMMAND in the background, at most `parallel`
   while [ ${#running[@]} -ge "$parallel" ]; do finish; done
   local name=$1
   shift
+  rm -f "build/logs/$name.status"
   "$@" >"build/logs/$name.log" 2>&1 &
   running[$!]=$name
   started[$!]=$SECONDS
 }
 drain() { while [ ${#running[@]} -gt 0 ]; do finish; done; }
+after() {  # SUITE... -- COMMAND...: COMMAND once those suites have passed. They are started
+  # earlier, so that a suite waits in its slot only for the end of work that is under way.
+  local suites=()
+  while [ "$1" != -- ]; do suites+=("$1") && shift; done
+  shift
+  for suite in "${suites[@]}"; do
+    while [ ! -f "build/logs/$suite.status" ]; do sleep 2; done
+    [ "$(cat "build/logs/$suite.status")" = 0 ] || { echo "not run: it needs the suite $suite, which failed"; return 1; }
+  done
+  "$@"
+}
 parallel=${TEST_PARALLEL:-4}
 
 # The native tree first: memcheck and the checks of the Windows builds use its programs.
@@ -114,28 +127,29 @@ for preset in linux-i686 linux-s390x linux-arm64 linux-armhf linux-ppc64el linux
   windows-x86_64 windows-x86_64-ucrt asan tsan; do
   start "$preset" preset_suite "$preset"
 done
+windows_trees=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
 for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   start "windows-i686-$runtime" runtime_suite i686 "$runtime"
+  windows_trees+=("windows-i686-$runtime")
   case $runtime in msvcr7*) continue ;; esac
   start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
+  windows_trees+=("windows-x86_64-$runtime")
 done
 start packager packager_suite
 start debian debian_suite
 start reproducible reproducible_suite
 start fuzz fuzz_suite
 start benchmark benchmark_suite
+# Those that use the programs of other trees.
+start memcheck after native -- memcheck_suite
+start windows-libraries after native "${windows_trees[@]}" -- windows_libraries_suite
+for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
+  start "$preset-plughost" after native "$preset" -- windows_plughost_suite "build/$preset"
+done
 drain
-if [ -x build/native/bin/plugin_tests ]; then
-  start memcheck memcheck_suite
-  start windows-libraries windows_libraries_suite
-  for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
-    [ -f "build/$preset/bin/plughost.exe" ] && start "$preset-plughost" windows_plughost_suite "build/$preset"
-  done
-  drain
-  # Alone: it runs Wine in the Windows trees' prefixes, whose servers the suites above stop.
-  start install install_suite
-  drain
-fi
+# Alone: it runs Wine in the Windows trees' prefixes, whose servers the suites above stop.
+start install after native windows-i686 windows-x86_64 windows-i686-msvcr90 -- install_suite
+drain
 # Wine keeps its servers' sockets in folders wine-XXXXXX there, which outlive the servers.
 left=$(ls -A "$TMPDIR" | grep -v '^wine-' || true)
 if [ -n "$left" ]; then
