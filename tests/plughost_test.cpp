@@ -1,6 +1,12 @@
 // plughost as people run it: the real executable against the real plug-ins and the samples.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <sstream>
@@ -382,6 +388,19 @@ TEST_F(plughost_test, validate_passes_the_project_plugins) {
     EXPECT_NE(result.out.find("\nvalidate: " + std::to_string(passes) + " passed, 0 failed"), std::string::npos) << result.out;
 }
 
+// Whether this system lets a process take a seccomp filter, which qemu-user refuses.
+bool system_takes_seccomp_filters() {
+    const pid_t child = fork();
+    if (child == 0) {
+        sock_filter allow_all = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+        const sock_fprog filter{1, &allow_all};
+        _exit(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0 ? 0 : 1);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survives_their_crash) {
     const run_result result = run({"validate", "--only-failed", library(broken, "colormap_overwrite"),
                                    library(broken, "image_crash"), library(plugins, "colormap_word9")});
@@ -395,7 +414,13 @@ TEST_F(plughost_test, validate_fails_plugins_that_break_the_contract_and_survive
               std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find("PASS"), std::string::npos) << "--only-failed shows failures only";
-    EXPECT_EQ(result.out.find("colormap_word9"), std::string::npos) << result.out;
+    // A library that passes has no line; under an emulator, which refuses the sandbox, one note.
+    std::string shown = result.out;
+    if (const std::size_t note = shown.find("note colormap_word9: the checks ran outside the sandbox");
+        note != std::string::npos && !system_takes_seccomp_filters()) {
+        shown.erase(note, shown.find('\n', note) + 1 - note);
+    }
+    EXPECT_EQ(shown.find("colormap_word9"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nvalidate: "), std::string::npos) << result.out;
 }
 
@@ -478,6 +503,7 @@ struct validate_refusal {
     std::string summary;  // a part of the summary line
     // Why a Windows DLL of it does not show it (README: what validate checks where), if it does not.
     const char *not_on_windows = nullptr;
+    bool needs_sandbox = false;  // only the sandbox sees it
 };
 
 class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
@@ -499,6 +525,17 @@ TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     const run_result result =
         run({"validate", "--only-failed",
              library.starts_with("@") ? path(library.substr(1)) : broken + "/" + library + target().suffix});
+    if (GetParam().needs_sandbox && !target().windows && !system_takes_seccomp_filters()) {
+        // The checks pass outside the sandbox, and validate says that they did.
+        EXPECT_EQ(result.status, 0) << result;
+        EXPECT_NE(result.out.find("note " + library +
+                                  ": the checks ran outside the sandbox, the system refuses a seccomp "
+                                  "filter (Invalid argument): a system call the plug-in makes without the C library is "
+                                  "not stopped\n"),
+                  std::string::npos)
+            << result.out;
+        return;
+    }
     EXPECT_EQ(result.status, 1) << result;
     const std::string line = "FAIL " + GetParam().line;
     EXPECT_TRUE(result.out.starts_with(line) || result.out.find("\n" + line) != std::string::npos) << result.out;
@@ -549,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
             "opens_a_file_in_the_sandbox", "colormap_system_call",
             "colormap_system_call: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it made the "
             "system call openat during CMD_WRITE_PALETTE, which opens, changes a name of the file system or starts a program",
-            " failed", "Windows lets no process refuse its own system calls"},
+            " failed", "Windows lets no process refuse its own system calls", true},
         validate_refusal{"reads_the_environment", "colormap_reads_environment",
                          "colormap_reads_environment: imports no function that the contract forbids a plug-in: it imports "
                          "getenv (a plug-in reads no environment)",

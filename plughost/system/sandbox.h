@@ -5,11 +5,14 @@
 #ifndef SANDBOX_H
 #define SANDBOX_H
 
+#include <string>
+
 // What the process is doing on a thread, for the answer: "CMD_WRITE_PALETTE", or null where
 // nothing is known. It must be safe to call in a signal handler.
 using running_command = const char *(*)();
 
-// Whether the sandbox is up (false on a platform without one).
-bool enter_sandbox(running_command running);
+// Why the sandbox is not up where this platform has one ("the system refuses a seccomp filter
+// (Invalid argument)", as emulators do); empty where it is up, and on a platform without one.
+std::string enter_sandbox(running_command running);
 
 #endif

@@ -1,9 +1,11 @@
 #include "validation/check_runner.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "base/failure.h"
 #include "base/message_text.h"
@@ -19,10 +21,11 @@
 
 namespace {
 
-// The words of a check's answer: the result, the reason, the slowest call's command and seconds.
-// An answer of the reason alone, as the sandbox and the call watch give when they end a check, is
-// a failure.
+// The words of a check's answer: the result, the reason, the slowest call's command and seconds,
+// and why the sandbox was not up (empty where it was). An answer of the reason alone, as the
+// sandbox and the call watch give when they end a check, is a failure.
 constexpr const char *passed_word = "passed", *failed_word = "failed", *not_run_word = "not run";
+constexpr std::size_t answer_words = 5;
 
 // A check calls the plug-in up to a few hundred times, and the child ends any call past the
 // limit; the parent ends a child only where that failed, after as long as this many calls at it.
@@ -33,11 +36,11 @@ std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word
 std::vector<std::string> run_check(const contract_check &check, subject plugin, double call_timeout) {
     if (check.loads_itself) {
         const std::string reason = check.run(plugin, nullptr);
-        return {reason.empty() ? passed_word : failed_word, reason, "", ""};
+        return {reason.empty() ? passed_word : failed_word, reason, "", "", ""};
     }
     plugin_library library(plugin.path);
     if (library.entry() == nullptr) {
-        return {failed_word, library.failure(), "", ""};
+        return {failed_word, library.failure(), "", "", ""};
     }
     write_counter writes(library);
     plugin.writes = &writes;
@@ -47,7 +50,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
     plugin.refusing_stream = refusing.get();
     // The plug-in's code runs in the sandbox from here on.
-    enter_sandbox(call_watch::running_command);
+    const std::string sandbox_down = enter_sandbox(call_watch::running_command);
     std::vector<std::string> answer;
     try {
         const std::string reason = check.run(plugin, watch.entry());
@@ -58,6 +61,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     const timed_call slowest = watch.slowest();
     answer.push_back(slowest.command != nullptr ? slowest.command : "");
     answer.push_back(std::to_string(slowest.seconds));
+    answer.push_back(sandbox_down);
     return answer;
 }
 
@@ -73,19 +77,20 @@ check_outcome check_in_child(const contract_check &check, const subject &plugin,
         return outcome;
     }
     const std::vector<std::string> &fields = answer.fields;
-    if (fields.size() == 4 && fields[0] == not_run_word) {
+    if (fields.size() == answer_words && fields[0] == not_run_word) {
         outcome.found = finding::not_run(check.title, fields[1]);
     } else {
-        std::string reason = fields.size() == 4 ? fields[1] : fields[0];
+        std::string reason = fields.size() == answer_words ? fields[1] : fields[0];
         if (reason.empty() && check.fails_when_printing && !answer.printed.empty()) {
             reason = "it printed " + std::to_string(answer.printed.size()) + " bytes, starting \"" +
                      escaped_text(answer.printed.substr(0, 40)) + "\"";
         }
         outcome.found = {check.title, reason};
     }
-    if (fields.size() == 4) {
+    if (fields.size() == answer_words) {
         outcome.slowest_command = fields[2];
         outcome.slowest_seconds = std::strtod(fields[3].c_str(), nullptr);
+        outcome.sandbox_down = fields[4];
     }
     return outcome;
 }

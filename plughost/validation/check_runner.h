@@ -9,11 +9,13 @@
 #include "base/finding.h"
 #include "validation/contract_checks.h"
 
-// What a check came to in its child: the finding, and the slowest call it made into the plug-in.
+// What a check came to in its child: the finding, the slowest call it made into the plug-in, and
+// why the sandbox was not up around it.
 struct check_outcome {
     finding found;
     std::string slowest_command;  // empty where it made no call
     double slowest_seconds = 0;
+    std::string sandbox_down;  // empty where it was up, or where the platform has none
 };
 
 // Each call of the check may take `call_timeout` seconds; the child ends a call that takes longer.

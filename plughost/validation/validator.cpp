@@ -169,6 +169,7 @@ library_report validator::validate(const std::string &path, const report_listene
 
     bool kind_asked = plugin.kind.has_value();
     check_outcome slowest;
+    std::string sandbox_down;
     const auto checks = contract_checks();
     for (std::size_t k = 0; k < checks.size(); ++k) {
         const contract_check &check = checks[k];
@@ -189,10 +190,18 @@ library_report validator::validate(const std::string &path, const report_listene
         if (!outcome.slowest_command.empty() && outcome.slowest_seconds > slowest.slowest_seconds) {
             slowest = outcome;
         }
+        if (sandbox_down.empty()) {
+            sandbox_down = outcome.sandbox_down;
+        }
         if (check.gate != nullptr && outcome.found.result == check_result::failed) {
             made.not_run(k + 1, plugin.kind, check.gate);
             break;
         }
+    }
+    // The checks passed without it can say nothing of calls of the system that the plug-in makes itself.
+    if (!sandbox_down.empty()) {
+        made.note("the checks ran outside the sandbox, " + sandbox_down +
+                  ": a system call the plug-in makes without the C library is not stopped");
     }
     // A call that takes a good part of the limit is slow, though not wrong.
     if (slowest.slowest_seconds >= options_.timeout * slow_share_of_timeout) {

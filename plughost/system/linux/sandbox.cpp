@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "system/child_process.h"
 #include "system/sandbox.h"
@@ -135,9 +136,9 @@ sock_filter answer(unsigned value) { return BPF_STMT(BPF_RET | BPF_K, value); }
 
 }  // namespace
 
-bool enter_sandbox(running_command running_now) {
+std::string enter_sandbox(running_command running_now) {
     if (this_architecture == 0) {
-        return false;
+        return "the sandbox knows no system calls of this processor";
     }
     // The C library's allocator reads files of the system where it makes and trims an arena for
     // another thread: with one arena for all threads it makes none.
@@ -172,5 +173,8 @@ bool enter_sandbox(running_command running_now) {
     program[length++] = answer(SECCOMP_RET_TRAP);
     program[length++] = answer(SECCOMP_RET_ALLOW);
     const sock_fprog filter{static_cast<unsigned short>(length), program};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
+        return std::string("the system refuses a seccomp filter (") + std::strerror(errno) + ")";
+    }
+    return "";
 }

@@ -1,4 +1,4 @@
 // Windows has no means for a process to refuse its own calls of the system.
 #include "system/sandbox.h"
 
-bool enter_sandbox(running_command) { return false; }
+std::string enter_sandbox(running_command) { return ""; }
