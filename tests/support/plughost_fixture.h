@@ -92,6 +92,22 @@ struct run_result {
     std::string err;
 };
 
+// Standard error without the lines qemu-user adds of its own, which runs the tests of other
+// processors: one where a program it runs ends by a signal (a plug-in's crash in plughost's
+// child). They are the emulator's, not plughost's.
+std::string without_emulator_lines(const std::string &err) {
+    static const std::string emulator_line = "qemu: uncaught target signal ";
+    std::string kept;
+    for (std::size_t start = 0; start < err.size();) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+        if (err.compare(start, emulator_line.size(), emulator_line) != 0) {
+            kept.append(err, start, end - start);
+        }
+        start = end;
+    }
+    return kept;
+}
+
 std::ostream &operator<<(std::ostream &stream, const run_result &result) {
     return stream << "status " << result.status << ", stderr: " << result.err;
 }
@@ -161,7 +177,7 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output.empty() ? read_text(out) : "",
-                read_text(err)};
+                without_emulator_lines(read_text(err))};
     }
 
     // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's
@@ -199,7 +215,7 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_text(work / "stdout"),
-                read_text(work / "stderr")};
+                without_emulator_lines(read_text(work / "stderr"))};
     }
 
     std::string path(const std::string &name) const { return (work / name).string(); }
