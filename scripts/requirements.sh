@@ -10,7 +10,7 @@ need=$1
 
 packages=(cmake ninja-build g++ libgtest-dev libpng-dev libgif-dev)
 if [ "$need" = test ] || [ "$need" = bench ]; then
-  packages+=(netpbm man-db pkgconf g++-multilib libpng-dev:i386 libgif-dev:i386 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 libc6-dev-s390x-cross libstdc++-12-dev-s390x-cross libgcc-12-dev-s390x-cross binutils-s390x-linux-gnu libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross binutils-aarch64-linux-gnu libc6-dev-armhf-cross libstdc++-12-dev-armhf-cross libgcc-12-dev-armhf-cross binutils-arm-linux-gnueabihf libc6-dev-ppc64el-cross libstdc++-12-dev-ppc64el-cross libgcc-12-dev-ppc64el-cross binutils-powerpc64le-linux-gnu libc6-dev-mips64el-cross libstdc++-12-dev-mips64el-cross libgcc-12-dev-mips64el-cross binutils-mips64el-linux-gnuabi64 qemu-user clang clang-format libclang-rt-14-dev valgrind lintian dpkg-dev git time)
+  packages+=(netpbm man-db pkgconf g++-multilib libpng-dev:i386 libgif-dev:i386 libpng-dev:arm64 libgif-dev:arm64 libstdc++6:arm64 libpng-dev:armhf libgif-dev:armhf libstdc++6:armhf g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 libc6-dev-s390x-cross libstdc++-12-dev-s390x-cross libgcc-12-dev-s390x-cross binutils-s390x-linux-gnu libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross binutils-aarch64-linux-gnu libc6-dev-armhf-cross libstdc++-12-dev-armhf-cross libgcc-12-dev-armhf-cross binutils-arm-linux-gnueabihf libc6-dev-ppc64el-cross libstdc++-12-dev-ppc64el-cross libgcc-12-dev-ppc64el-cross binutils-powerpc64le-linux-gnu libc6-dev-mips64el-cross libstdc++-12-dev-mips64el-cross libgcc-12-dev-mips64el-cross binutils-mips64el-linux-gnuabi64 qemu-user clang clang-format libclang-rt-14-dev valgrind lintian dpkg-dev git time)
 fi
 if [ "$need" = bench ]; then
   packages+=(ffmpeg)
@@ -28,12 +28,12 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-needs_i386=0
-for package in "${missing[@]}"; do
-  case $package in *:i386) needs_i386=1 ;; esac
-done
+# Libraries of other architectures come through multiarch, which dpkg must know of first.
 install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-[ $needs_i386 = 1 ] && install="dpkg --add-architecture i386 && $install"
+foreign=$(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | grep -vx "$native" | sort -u || true)
+for arch in $foreign; do
+  install="dpkg --add-architecture $arch && $install"
+done
 
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
   echo "missing packages: ${missing[*]}" >&2

@@ -5,7 +5,10 @@
 #   native, linux-i686          behaviour, interface and plughost tests
 #   linux-s390x, -arm64, -armhf, -ppc64el, -mips64el
 #                               the plug-ins' behaviour and interface tests under qemu-user
-#                               (s390x big-endian, armhf the second 32-bit ABI)
+#                               (s390x big-endian, armhf the second 32-bit ABI), and on arm64
+#                               and armhf, whose libpng Debian installs here, plughost's tests,
+#                               the kernel starting every such program through qemu-user
+#                               (scripts/qemu-binfmt.sh)
 #   windows-*                   the same under Wine, one tree per C runtime: msvcrt and ucrt with
 #                               the whole behaviour suite, msvcr70 to msvcr120 with the smoke host
 #   asan, tsan, memcheck        AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
@@ -38,6 +41,9 @@ mkdir -p "$TMPDIR"
 
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
+}
+emulated_suite() {  # PRESET: the same for another processor's tree, whose programs start programs too
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && scripts/qemu-binfmt.sh ctest --preset "$1"
 }
 runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes: its DLLs, their
   # import check and the smoke host of that runtime (the rest is the preset trees' and the same)
@@ -123,8 +129,11 @@ parallel=${TEST_PARALLEL:-4}
 
 # The native tree first: memcheck and the checks of the Windows builds use its programs.
 start native preset_suite native
-for preset in linux-i686 linux-s390x linux-arm64 linux-armhf linux-ppc64el linux-mips64el windows-i686 windows-i686-ucrt \
-  windows-x86_64 windows-x86_64-ucrt asan tsan; do
+start linux-i686 preset_suite linux-i686
+for preset in linux-s390x linux-arm64 linux-armhf linux-ppc64el linux-mips64el; do
+  start "$preset" emulated_suite "$preset"
+done
+for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt asan tsan; do
   start "$preset" preset_suite "$preset"
 done
 windows_trees=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
