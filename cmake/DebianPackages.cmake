@@ -25,6 +25,10 @@ endif()
 set(PLUGIN_DEBIAN_MAINTAINER "Palette and picture plug-ins maintainers <maintainers@users.noreply.c-seed-2138a794.example>"
   CACHE STRING "The Maintainer field of the Debian packages")
 
+# Linked as dpkg-buildflags links Debian's packages: the linker does not make the relocated data
+# read-only by itself on every architecture (mips64el).
+add_link_options(-Wl,-z,relro)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL plugins host development)
@@ -34,6 +38,22 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE palette-picture-plugins)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PLUGIN_DEBIAN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps learns what the C library of a dependency needs from its installed package,
+# libc6:ARCH. Where that is missing (Debian installs another architecture's only at this machine's
+# own version), the plug-ins, which need the C library alone, depend on the one they were built
+# against, as its shlibs file names it: libc6 (>= its upstream version).
+execute_process(COMMAND dpkg-query -W -f=\${db:Status-Status} libc6:${debian_architecture}
+  OUTPUT_VARIABLE target_libc_status ERROR_QUIET)
+if(CMAKE_CROSSCOMPILING AND NOT target_libc_status STREQUAL "installed")
+  execute_process(COMMAND dpkg-query -W -f=\${Version} libc6-dev-${debian_architecture}-cross
+    OUTPUT_VARIABLE cross_libc_version ERROR_QUIET)
+  if(NOT cross_libc_version MATCHES "^([0-9]+\\.[0-9]+)")
+    message(FATAL_ERROR "PLUGIN_DEBIAN_PACKAGES: neither libc6:${debian_architecture} nor "
+      "libc6-dev-${debian_architecture}-cross is installed, which name the C library's version")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PLUGINS_PACKAGE_DEPENDS "libc6 (>= ${CMAKE_MATCH_1})")
+endif()
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
