@@ -17,8 +17,8 @@
 #   install                     installs of the native and windows-i686 trees used as people do
 #   windows-*-plughost          plughost's tests against each Windows preset's plughost.exe under Wine
 #   packager                    the cross targets built with toolchain files that name no emulator
-#   debian                      the Debian packages of amd64 and i386, installed on this machine
-#                               and removed again
+#   debian                      the Debian packages of every architecture, those of amd64, i386,
+#                               arm64 and armhf installed on this machine and removed again
 #   reproducible                the commit built twice in two folders, compared byte for byte
 #   fuzz, benchmark             each fuzzer for FUZZ_SECONDS (15); the native benchmark for 3
 #                               rounds (scripts/benchmark.sh runs it on every target)
@@ -75,9 +75,11 @@ benchmark_suite() {  # the benchmark, built and run for 3 rounds (scripts/benchm
 packager_suite() {  # the three cross targets built with toolchain files as packagers write them
   bash tests/check_packager_builds.sh . build/packager
 }
-debian_suite() {
-  cmake --workflow --preset deb-amd64 && cmake --workflow --preset deb-i386 &&
-    bash tests/check_debian_packages.sh build/deb-amd64 build/deb-i386 build/debian-check
+debian_suite() {  # the packages of every architecture, as the deb presets make them
+  for arch in amd64 i386 arm64 armhf ppc64el s390x mips64el; do
+    cmake --workflow --preset "deb-$arch" || return 1
+  done
+  bash tests/check_debian_packages.sh build build/debian-check
 }
 reproducible_suite() {
   bash tests/check_reproducible.sh . build/reproducible

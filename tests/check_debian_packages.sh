@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The Debian packages of amd64 and i386 as a user or a host vendor has them: lintian finds no
-# error, the plug-ins of both architectures install side by side on this machine with plughost
-# and the development files, plughost lists and validates them, the example plug-in builds
-# against the development package, and removing the packages leaves nothing behind. Needs root;
-# stops at once where any of the packages is installed already.
-#   check_debian_packages.sh AMD64_BUILD I386_BUILD WORK_DIR
+# The Debian packages of every architecture as a user or a host vendor has them: lintian finds
+# no error in any, each has plughost where the target's libpng is installed here, the plug-ins
+# of amd64, i386, arm64 and armhf install side by side on this machine with plughost and the
+# development files, each architecture's own plughost lists and validates its plug-ins (arm64's
+# and armhf's under qemu-user), the example plug-in builds against the development package, and
+# removing the packages leaves nothing behind. Needs root; stops at once where any of the
+# packages is installed already.
+#   check_debian_packages.sh BUILD_FOLDER WORK_DIR    (BUILD_FOLDER holds deb-ARCH of each)
 set -u
 . "$(dirname "$0")/checks.sh"
-amd64=$(realpath "$1") i386=$(realpath "$2") work=$(fresh_folder "$3")
+builds=$(realpath "$1") work=$(fresh_folder "$2")
+scripts=$(cd "$(dirname "$0")/../scripts" && pwd)
+architectures=(amd64 i386 arm64 armhf ppc64el s390x mips64el)
+installed_beside=(i386 arm64 armhf)
 packages=(palette-picture-plugins palette-picture-plugins-dev plughost)
 if [ "$(id -u)" != 0 ]; then
   echo "check_debian_packages.sh: installing packages needs root" >&2
@@ -18,22 +23,36 @@ if [ -n "$installed" ]; then
   echo "check_debian_packages.sh: this machine has these installed already, remove them first: $(tr '\n' ';' <<<"$installed")" >&2
   exit 1
 fi
-debs=("$amd64"/*_amd64.deb "$i386"/palette-picture-plugins_*_i386.deb "$i386"/palette-picture-plugins-dev_*_i386.deb)
-check "five packages to install: ${debs[*]##*/}" bash -c 'for deb; do test -f "$deb" || exit 1; done; [ $# = 5 ]' - "${debs[@]}"
-for deb in "$amd64"/*.deb "$i386"/*.deb; do
-  # lintian leaves caches in its temporary folder: one of the work folder's own.
-  check "lintian finds no error in ${deb##*/}" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
-    lintian --tag-display-limit 0 '$deb' 2>&1 | tee /dev/stderr | (! grep -q '^E:')"
-done
-for package in palette-picture-plugins palette-picture-plugins-dev; do
-  check "$package is Multi-Arch: same" bash -c "[ \"\$(dpkg-deb -f '$amd64'/${package}_*_amd64.deb Multi-Arch)\" = same ]"
+multiarch_folder() { dpkg-architecture -a"$1" -qDEB_HOST_MULTIARCH 2>/dev/null; }
+
+for arch in "${architectures[@]}"; do
+  tree=$builds/deb-$arch
+  has_libpng=0
+  dpkg-query -W -f='${db:Status-Status}' "libpng-dev:$arch" 2>/dev/null | grep -qx installed && has_libpng=1
+  check "$arch: the plug-ins and the development files, and plughost where libpng:$arch is installed here" bash -c \
+    "test -f '$tree'/palette-picture-plugins_*_$arch.deb && test -f '$tree'/palette-picture-plugins-dev_*_$arch.deb &&
+     [ \"\$(ls '$tree'/plughost_*_$arch.deb 2>/dev/null | wc -l)\" = $has_libpng ]"
+  for deb in "$tree"/*.deb; do
+    # lintian leaves caches in its temporary folder: one of the work folder's own.
+    check "  lintian finds no error in ${deb##*/}" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
+      lintian --tag-display-limit 0 '$deb' 2>&1 | tee /dev/stderr | (! grep -q '^E:')"
+  done
+  for package in palette-picture-plugins palette-picture-plugins-dev; do
+    check "  $package is Multi-Arch: same" bash -c "[ \"\$(dpkg-deb -f '$tree'/${package}_*_$arch.deb Multi-Arch)\" = same ]"
+  done
 done
 
-purge() { dpkg --purge "${packages[@]/%/:amd64}" "${packages[@]/%/:i386}" >/dev/null 2>&1 || true; }
+debs=("$builds"/deb-amd64/*_amd64.deb)
+purged=("${packages[@]/%/:amd64}")
+for arch in "${installed_beside[@]}"; do
+  debs+=("$builds/deb-$arch"/palette-picture-plugins_*_"$arch".deb "$builds/deb-$arch"/palette-picture-plugins-dev_*_"$arch".deb)
+  purged+=("palette-picture-plugins:$arch" "palette-picture-plugins-dev:$arch")
+done
+purge() { dpkg --purge "${purged[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
-check "dpkg -i installs the plug-ins and development files of both architectures, and plughost" dpkg -i "${debs[@]}"
+check "dpkg -i installs plughost and the plug-ins and development files of amd64, ${installed_beside[*]}" dpkg -i "${debs[@]}"
 check "  and dpkg --audit finds nothing amiss" bash -c "[ -z \"\$(dpkg --audit)\" ]"
-lib=/usr/lib/x86_64-linux-gnu/palette-picture-plugins lib32=/usr/lib/i386-linux-gnu/palette-picture-plugins
+lib=/usr/lib/x86_64-linux-gnu/palette-picture-plugins
 check "the installed plughost lists the five amd64 plug-ins from its own folder" bash -c \
   "[ \"\$(plughost list | grep -c '')\" = 5 ] && plughost list | grep -q '^colormap_word12 '"
 check "  and they pass plughost validate" bash -c "plughost validate $lib/*.so"
@@ -41,9 +60,15 @@ check "  and the manual page is there" man -w plughost
 check "  and its thumbnailer entry makes a thumbnail of the sample picture, as file managers run it" thumbnail_is /usr/bin \
   /usr/share/thumbnailers/plughost.thumbnailer /usr/share/palette-picture-plugins/samples/picture_320x200x4.iff \
   "$work/thumbnail.png" 256 256 176
-check "the i386 plughost lists the five i386 plug-ins" bash -c \
-  "[ \"\$('$i386/bin/plughost' list --plugins $lib32 | grep -c '')\" = 5 ]"
-check "  and they pass its plughost validate" bash -c "'$i386/bin/plughost' validate $lib32/*.so"
+# Each architecture's plughost of its build tree, arm64's and armhf's under qemu-user, which the kernel
+# runs for each program they start (validate starts itself for each check).
+for arch in "${installed_beside[@]}"; do
+  plugins=/usr/lib/$(multiarch_folder "$arch")/palette-picture-plugins
+  plughost="'$builds/deb-$arch/bin/plughost'"
+  check "the $arch plughost lists the five $arch plug-ins" "$scripts/qemu-binfmt.sh" bash -c \
+    "[ \"\$($plughost list --plugins $plugins | grep -c '')\" = 5 ]"
+  check "  and they pass its plughost validate" "$scripts/qemu-binfmt.sh" bash -c "$plughost validate $plugins/*.so"
+done
 check "the example plug-in builds against the development package" bash -c \
   "cp -r /usr/share/palette-picture-plugins/examples/colormap_grey8 '$work/' &&
    cmake -S '$work/colormap_grey8' -B '$work/grey8' -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build '$work/grey8'"
@@ -51,9 +76,8 @@ check "  and passes plughost validate" plughost validate "$work/grey8/colormap_g
 check "  and pkg-config names the plug-in folder" bash -c \
   "[ \"\$(pkg-config --variable=plugindir palette-picture-plugins)\" -ef $lib ]"
 
-dpkg-query -L "${packages[@]/%/:amd64}" palette-picture-plugins:i386 palette-picture-plugins-dev:i386 2>/dev/null |
-  sort -u >"$work/files"
-check "dpkg --purge removes them" dpkg --purge "${packages[@]/%/:amd64}" palette-picture-plugins:i386 palette-picture-plugins-dev:i386
+dpkg-query -L "${purged[@]}" 2>/dev/null | sort -u >"$work/files"
+check "dpkg --purge removes them" dpkg --purge "${purged[@]}"
 trap - EXIT
 left=$(grep -E 'palette-picture-plugins|plughost|PalettePicturePlugins|process_block' "$work/files" |
   while read -r path; do [ -e "$path" ] && echo "$path"; done)
