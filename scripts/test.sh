@@ -72,7 +72,7 @@ benchmark_suite() {  # the benchmark, built and run for 3 rounds (scripts/benchm
   cmake --preset bench >/dev/null && cmake --build --preset bench --target plugin_benchmark &&
     build/bench/bin/plugin_benchmark 3
 }
-packager_suite() {  # the three cross targets built with toolchain files as packagers write them
+packager_suite() {  # every cross target built with its toolchain file as packagers write them
   bash tests/check_packager_builds.sh . build/packager
 }
 debian_suite() {  # the packages of every architecture, as the deb presets make them
