@@ -128,16 +128,26 @@ after() {  # SUITE... -- COMMAND...: COMMAND once those suites have passed. They
   "$@"
 }
 parallel=${TEST_PARALLEL:-4}
+# Two tests at once in each tree, so that a suite left alone near the end keeps two cores busy.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-2}
 
-# The native tree first: memcheck and the checks of the Windows builds use its programs.
+# The longest first, so that the short ones fill the end: the native tree and the Windows trees
+# before all, whose programs the suites that use other trees' programs need.
 start native preset_suite native
-start linux-i686 preset_suite linux-i686
-for preset in linux-s390x linux-arm64 linux-armhf linux-ppc64el linux-mips64el; do
-  start "$preset" emulated_suite "$preset"
-done
-for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt asan tsan; do
+for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt asan linux-i686; do
   start "$preset" preset_suite "$preset"
 done
+start debian debian_suite
+start reproducible reproducible_suite
+start packager packager_suite
+for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
+  start "$preset-plughost" after native "$preset" -- windows_plughost_suite "build/$preset"
+done
+for preset in linux-arm64 linux-armhf linux-s390x linux-ppc64el linux-mips64el; do
+  start "$preset" emulated_suite "$preset"
+done
+start tsan preset_suite tsan
+start memcheck after native -- memcheck_suite
 windows_trees=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
 for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   start "windows-i686-$runtime" runtime_suite i686 "$runtime"
@@ -146,17 +156,9 @@ for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
   windows_trees+=("windows-x86_64-$runtime")
 done
-start packager packager_suite
-start debian debian_suite
-start reproducible reproducible_suite
+start windows-libraries after native "${windows_trees[@]}" -- windows_libraries_suite
 start fuzz fuzz_suite
 start benchmark benchmark_suite
-# Those that use the programs of other trees.
-start memcheck after native -- memcheck_suite
-start windows-libraries after native "${windows_trees[@]}" -- windows_libraries_suite
-for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
-  start "$preset-plughost" after native "$preset" -- windows_plughost_suite "build/$preset"
-done
 drain
 # Alone: it runs Wine in the Windows trees' prefixes, whose servers the suites above stop.
 start install after native windows-i686 windows-x86_64 windows-i686-msvcr90 -- install_suite

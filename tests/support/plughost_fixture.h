@@ -148,10 +148,10 @@ protected:
         run_result result = run_once(words, input, output);
         // Wine, starting many programs on a busy machine, now and then ends one with status 1
         // before it runs, silently (WINEDEBUG=-all), and then often the next few that start
-        // within a moment. plughost never ends so without a line, so such a run is started again,
-        // a few times, over a few seconds.
+        // within some seconds. plughost never ends so without a line, so such a run is started
+        // again, a few times, over some 15 s.
         for (int again = 0;
-             again < 4 && target().windows && result.status == 1 && result.out.empty() && result.err.empty() && output.empty();
+             again < 6 && target().windows && result.status == 1 && result.out.empty() && result.err.empty() && output.empty();
              ++again) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250 << again));
             result = run_once(words, input, output);
