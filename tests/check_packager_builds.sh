@@ -5,8 +5,8 @@
 # no emulator, and without tests. The default target builds, and the install has the plug-ins,
 # the header, the toolchain file and, where the target's libpng is installed here, plughost; the
 # configure says what it leaves out, and no Wine prefix is made. Each target's C++ files are
-# compiled as one (what this shows is the configuration, the default target and the install;
-# the Debian packages are built file by file).
+# compiled as one, as in the trees of the tests and the packages (what this shows is the
+# configuration, the default target and the install).
 #   check_packager_builds.sh SOURCE_DIR WORK_DIR
 set -u
 . "$(dirname "$0")/checks.sh"

@@ -92,15 +92,19 @@ struct run_result {
     std::string err;
 };
 
-// Standard error without the lines qemu-user adds of its own, which runs the tests of other
-// processors: one where a program it runs ends by a signal (a plug-in's crash in plughost's
-// child). They are the emulator's, not plughost's.
+// Standard error without the lines that the emulators of other targets add of their own where
+// a program they run crashes (a plug-in's crash in plughost's child): qemu-user's line on the
+// signal, and now and then Wine's client's on losing its server. They are not plughost's.
 std::string without_emulator_lines(const std::string &err) {
-    static const std::string emulator_line = "qemu: uncaught target signal ";
+    static const std::string emulator_lines[] = {"qemu: uncaught target signal ", "wine client error:"};
     std::string kept;
     for (std::size_t start = 0; start < err.size();) {
         const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
-        if (err.compare(start, emulator_line.size(), emulator_line) != 0) {
+        bool by_an_emulator = false;
+        for (const std::string &line : emulator_lines) {
+            by_an_emulator = by_an_emulator || err.compare(start, line.size(), line) == 0;
+        }
+        if (!by_an_emulator) {
             kept.append(err, start, end - start);
         }
         start = end;
