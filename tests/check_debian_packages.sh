@@ -25,6 +25,7 @@ if [ -n "$installed" ]; then
 fi
 multiarch_folder() { dpkg-architecture -a"$1" -qDEB_HOST_MULTIARCH 2>/dev/null; }
 
+all_debs=()
 for arch in "${architectures[@]}"; do
   tree=$builds/deb-$arch
   has_libpng=0
@@ -32,15 +33,15 @@ for arch in "${architectures[@]}"; do
   check "$arch: the plug-ins and the development files, and plughost where libpng:$arch is installed here" bash -c \
     "test -f '$tree'/palette-picture-plugins_*_$arch.deb && test -f '$tree'/palette-picture-plugins-dev_*_$arch.deb &&
      [ \"\$(ls '$tree'/plughost_*_$arch.deb 2>/dev/null | wc -l)\" = $has_libpng ]"
-  for deb in "$tree"/*.deb; do
-    # lintian leaves caches in its temporary folder: one of the work folder's own.
-    check "  lintian finds no error in ${deb##*/}" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
-      lintian --tag-display-limit 0 '$deb' 2>&1 | tee /dev/stderr | (! grep -q '^E:')"
-  done
   for package in palette-picture-plugins palette-picture-plugins-dev; do
     check "  $package is Multi-Arch: same" bash -c "[ \"\$(dpkg-deb -f '$tree'/${package}_*_$arch.deb Multi-Arch)\" = same ]"
   done
+  all_debs+=("$tree"/*.deb)
 done
+# One run of lintian for all: its start, which a run for each package would repeat, is most
+# of its time. It leaves caches in its temporary folder: one of the work folder's own.
+check "lintian finds no error in the ${#all_debs[@]} packages" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
+  lintian --tag-display-limit 0 \"\$@\" 2>&1 | tee /dev/stderr | (! grep -q '^E:')" - "${all_debs[@]}"
 
 debs=("$builds"/deb-amd64/*_amd64.deb)
 purged=("${packages[@]/%/:amd64}")
