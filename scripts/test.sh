@@ -133,14 +133,15 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-2}
 
 # The longest first, so that the short ones fill the end: the native tree and the Windows trees
 # before all, whose programs the suites that use other trees' programs need.
+windows_presets=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
 start native preset_suite native
-for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt asan linux-i686; do
+for preset in "${windows_presets[@]}" asan linux-i686; do
   start "$preset" preset_suite "$preset"
 done
 start debian debian_suite
 start reproducible reproducible_suite
 start packager packager_suite
-for preset in windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt; do
+for preset in "${windows_presets[@]}"; do
   start "$preset-plughost" after native "$preset" -- windows_plughost_suite "build/$preset"
 done
 for preset in linux-arm64 linux-armhf linux-s390x linux-ppc64el linux-mips64el; do
@@ -148,7 +149,7 @@ for preset in linux-arm64 linux-armhf linux-s390x linux-ppc64el linux-mips64el; 
 done
 start tsan preset_suite tsan
 start memcheck after native -- memcheck_suite
-windows_trees=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
+windows_trees=("${windows_presets[@]}")
 for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
   start "windows-i686-$runtime" runtime_suite i686 "$runtime"
   windows_trees+=("windows-i686-$runtime")

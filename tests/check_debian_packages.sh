@@ -29,7 +29,7 @@ all_debs=()
 for arch in "${architectures[@]}"; do
   tree=$builds/deb-$arch
   has_libpng=0
-  dpkg-query -W -f='${db:Status-Status}' "libpng-dev:$arch" 2>/dev/null | grep -qx installed && has_libpng=1
+  installed_here "libpng-dev:$arch" && has_libpng=1
   check "$arch: the plug-ins and the development files, and plughost where libpng:$arch is installed here" bash -c \
     "test -f '$tree'/palette-picture-plugins_*_$arch.deb && test -f '$tree'/palette-picture-plugins-dev_*_$arch.deb &&
      [ \"\$(ls '$tree'/plughost_*_$arch.deb 2>/dev/null | wc -l)\" = $has_libpng ]"

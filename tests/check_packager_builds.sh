@@ -12,8 +12,6 @@ set -u
 . "$(dirname "$0")/checks.sh"
 source_dir=$(realpath "$1")
 work=$(fresh_folder "$2")
-declare -A debian_architecture=([linux-i686]=i386 [linux-arm64]=arm64 [linux-armhf]=armhf [linux-ppc64el]=ppc64el
-  [linux-s390x]=s390x [linux-mips64el]=mips64el)
 for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
   target=$(basename "$toolchain" .cmake)
   tree=$work/$target prefix=$work/$target-install
@@ -24,7 +22,9 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
   case $target in
   linux-*)
     plughost=bin/plughost
-    if ! dpkg-query -W -f='${db:Status-Status}' "libpng-dev:${debian_architecture[$target]}" 2>/dev/null | grep -qx installed; then
+    # The Debian architecture of the toolchain's multiarch folder.
+    architecture=$(dpkg-architecture -t"$(sed -n 's/^set(CMAKE_LIBRARY_ARCHITECTURE \(.*\))$/\1/p' "$toolchain")" -qDEB_HOST_ARCH 2>/dev/null)
+    if ! installed_here "libpng-dev:$architecture"; then
       plughost="" left_out="plughost and the sample data are left out"
     fi
     files=(lib/palette-picture-plugins/colormap_word12.so lib/palette-picture-plugins/image_planerows.so)

@@ -14,6 +14,9 @@ check() {  # WHAT COMMAND...
     failed=$((failed + 1)); echo "FAIL $what:"; tail -n 20 "$work/last.log" | sed 's/^/  | /'
   fi
 }
+installed_here() {  # PACKAGE[:ARCH]: whether dpkg has it installed on this machine
+  dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null | grep -qx installed
+}
 thumbnail_is() {  # FOLDER ENTRY INPUT OUTPUT SIZE WIDTH HEIGHT: runs a thumbnailer entry's Exec
   # line as a file manager does (%i, %o and %s put in, the program found on the PATH, FOLDER
   # first on it), and checks that OUTPUT is a PNG of WIDTH x HEIGHT
