@@ -26,8 +26,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
 mkdir -p build/logs
-# The trees take about 15 GiB; on a full disk builds and Wine fail in ways that do not say so.
-need_gib=16
+# The trees take about 4.5 GiB; on a full disk builds and Wine fail in ways that do not say so.
+need_gib=6
 have_kib=$(($(df -Pk build | awk 'NR == 2 { print $4 }') + $(du -sk build | cut -f1)))
 if [ "$have_kib" -lt $((need_gib * 1024 * 1024)) ]; then
   echo "test.sh: build/ has room for $((have_kib / 1024 / 1024)) GiB of test trees (free space and the trees there now), they need $need_gib GiB" >&2
@@ -38,6 +38,8 @@ fi
 export TMPDIR=$PWD/build/tmp
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
+# The Windows trees' Wine prefixes share the programs of one prefix for each width.
+export WINE_PREFIX_TEMPLATES=$PWD/build/wine-templates
 
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"

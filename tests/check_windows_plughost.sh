@@ -51,7 +51,12 @@ expect "fails a plug-in that prints, from its JSON report" 1 \
   "$plughost" validate --wine "$tree/broken-plugins/colormap_noisy.dll"
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll
-if [ "$arch" = win32 ]; then
+# The Linux plughost makes the prefix, whatever runtime plughost.exe has: shown with msvcrt's
+# win32 build, in a cache folder made for the check and removed after it (its two prefixes are
+# 2 GiB).
+msvcrt_tree=$(dirname "$tree")/windows-$([ "$arch" = win32 ] && echo i686 || echo x86_64)
+if [ "$tree" = "$msvcrt_tree" ] && [ "$arch" = win32 ]; then
+  rm -rf "$tree/wine-cache"
   expect "makes a Wine prefix of its own where none is set" 0 "PASS colormap_word9: CMD_WRITE_PALETTE" \
     env -u WINEPREFIX -u WINEARCH -u WINEDEBUG XDG_CACHE_HOME="$tree/wine-cache" \
     "$plughost" validate --wine "$tree/plugins/colormap_word9.dll"
@@ -69,9 +74,12 @@ if [ "$arch" = win32 ]; then
       env -u WINEPREFIX -u WINEARCH -u WINEDEBUG XDG_CACHE_HOME="$tree/wine-cache" \
       "$plughost" validate --wine "$tree/plugins/colormap_word9.dll" "$wide_tree/plugins/colormap_word9.dll"
   fi
+  for prefix in "$tree"/wine-cache/palette-picture-plugins/wine-*; do
+    WINEPREFIX=$prefix wineserver --wait 2>/dev/null || true
+  done
+  rm -rf "$tree/wine-cache"
 fi
 # The plughost.exe of one runtime refuses at once a DLL of another, naming both.
-msvcrt_tree=$(dirname "$tree")/windows-$([ "$arch" = win32 ] && echo i686 || echo x86_64)
 if [ "$msvcrt_tree" != "$tree" ] && [ -f "$msvcrt_tree/plugins/colormap_word9.dll" ]; then
   expect "the plughost.exe of $(basename "$tree") refuses a DLL of msvcrt at once" 1 \
     "FAIL colormap_word9: shares the C runtime of this plughost.exe: it writes with msvcrt's fwrite, this plughost.exe with ucrt's" \
