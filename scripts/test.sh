@@ -6,8 +6,9 @@
 #   linux-s390x, -arm64, -armhf, -ppc64el, -mips64el
 #                               the plug-ins' behaviour and interface tests under qemu-user
 #                               (s390x big-endian, armhf the second 32-bit ABI), and on arm64
-#                               and armhf, whose libpng Debian installs here, plughost's tests,
-#                               the kernel starting every such program through qemu-user
+#                               and armhf, whose libpng Debian installs here, and on s390x, whose
+#                               libpng scripts/target-libraries.sh unpacks, plughost's tests, the
+#                               kernel starting every such program through qemu-user
 #                               (scripts/qemu-binfmt.sh)
 #   windows-*                   the same under Wine, one tree per C runtime: msvcrt and ucrt with
 #                               the whole behaviour suite, msvcr70 to msvcr120 with the smoke host
@@ -40,6 +41,8 @@ rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 # The Windows trees' Wine prefixes share the programs of one prefix for each width.
 export WINE_PREFIX_TEMPLATES=$PWD/build/wine-templates
+# plughost's libraries of the architectures whose packages this machine does not install.
+scripts/target-libraries.sh s390x build/target-libraries/s390x
 
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"

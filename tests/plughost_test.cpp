@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cctype>
 #include <cstddef>
 #include <sstream>
@@ -518,9 +519,14 @@ TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     write_bytes(path("fake.dll"), {});
     write_bytes(path("other_width.so"), sizeof(void *) == 8 ? module_head(true, 32, 3) : module_head(true, 64, 62));
     write_bytes(path("arm64.dll"), module_head(false, 64, 0xAA64));
-    bytes big_endian = module_head(true, 64, 0);
-    big_endian[5] = 2, big_endian[16] = 0, big_endian[17] = 3, big_endian[19] = 22;  // ET_DYN, EM_S390, high byte first
-    write_bytes(path("s390x.so"), big_endian);
+    // A library of the other byte order than this test's own: s390x's, or on a big-endian
+    // machine x86-64's.
+    bytes other_byte_order = module_head(true, 64, 62);
+    if (std::endian::native == std::endian::little) {
+        other_byte_order[5] = 2, other_byte_order[16] = 0, other_byte_order[17] = 3;  // ET_DYN, high byte first
+        other_byte_order[18] = 0, other_byte_order[19] = 22;                          // EM_S390
+    }
+    write_bytes(path("other_byte_order.so"), other_byte_order);
     const std::string &library = GetParam().library;
     const run_result result =
         run({"validate", "--only-failed",
@@ -556,9 +562,12 @@ INSTANTIATE_TEST_SUITE_P(
                                              : "other_width: can be loaded by this plughost: it is a 64-bit ELF shared library "
                                                "for x86-64; the 64-bit plughost of Linux for x86-64 checks it",
                          " not run (a library of another target needs its own plughost)\n"},
-        validate_refusal{"big_endian", "@s390x.so",
-                         "s390x: can be loaded by this plughost: it is a 64-bit big-endian ELF shared library for s390x; the "
-                         "64-bit plughost of Linux for s390x checks it",
+        validate_refusal{"other_byte_order", "@other_byte_order.so",
+                         std::endian::native == std::endian::little
+                             ? "other_byte_order: can be loaded by this plughost: it is a 64-bit big-endian ELF shared "
+                               "library for s390x; the 64-bit plughost of Linux for s390x checks it"
+                             : "other_byte_order: can be loaded by this plughost: it is a 64-bit ELF shared library for "
+                               "x86-64; the 64-bit plughost of Linux for x86-64 checks it",
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",

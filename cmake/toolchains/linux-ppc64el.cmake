@@ -13,8 +13,9 @@ set(CMAKE_CXX_COMPILER_TARGET powerpc64le-linux-gnu)
 set(CMAKE_LIBRARY_ARCHITECTURE powerpc64le-linux-gnu)
 # The target's libraries: the cross C library's, and those Debian installs for the target's
 # architecture beside this machine's (libpng-dev:ARCH), whose folder /usr/lib/powerpc64le-linux-gnu
-# CMAKE_LIBRARY_ARCHITECTURE names.
-set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu /)
+# CMAKE_LIBRARY_ARCHITECTURE names; after the roots given with -DCMAKE_FIND_ROOT_PATH, such as a
+# folder of the target's libraries unpacked from its packages (scripts/target-libraries.sh).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
