@@ -1,5 +1,6 @@
 // A library loaded with every symbol bound at once (RTLD_NOW) holds, in each slot that a
-// relocation names a symbol of another library for, that symbol's address. The relocations and
+// relocation names a symbol of another library for, that symbol's address; on MIPS also in each
+// entry of the global part of its GOT, which no relocation names. The relocations, the GOT and
 // the symbols are read from the loaded image's dynamic section.
 #include "import_slots.h"
 
@@ -13,11 +14,34 @@
 
 namespace {
 
-#if __ELF_NATIVE_CLASS == 64
-std::size_t symbol_index(ElfW(Xword) info) { return ELF64_R_SYM(info); }
+// MIPS64 keeps a relocation's symbol in the first four bytes of r_info, and three types in the
+// other four, in either byte order; elsewhere r_info is one number.
+std::size_t symbol_index(const ElfW(Rel) & relocation) {
+#if defined(__mips__) && __ELF_NATIVE_CLASS == 64
+    std::uint32_t symbol = 0;
+    std::memcpy(&symbol, &relocation.r_info, sizeof symbol);
+    return symbol;
+#elif __ELF_NATIVE_CLASS == 64
+    return ELF64_R_SYM(relocation.r_info);
 #else
-std::size_t symbol_index(ElfW(Word) info) { return ELF32_R_SYM(info); }
+    return ELF32_R_SYM(relocation.r_info);
 #endif
+}
+
+#if defined(__mips__)
+constexpr bool global_got_binds_imports = true;
+#else
+constexpr bool global_got_binds_imports = false;
+#endif
+
+// The MIPS GOT: local entries first, then one entry for each dynamic symbol from the first
+// global one on, which holds that symbol's address.
+struct global_got {
+    ElfW(Addr) start = 0;
+    std::size_t local_entries = 0;
+    std::size_t first_symbol = 0;
+    std::size_t symbol_count = 0;
+};
 
 struct relocations {
     ElfW(Addr) start = 0;
@@ -39,6 +63,7 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
     const char *names = nullptr;
     relocations table, plt;
     bool plt_has_addends = false;
+    global_got got;
     for (const ElfW(Dyn) *entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
         switch (entry->d_tag) {
         case DT_SYMTAB:
@@ -68,7 +93,20 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
         case DT_PLTREL:
             plt_has_addends = entry->d_un.d_val == DT_RELA;
             break;
+        case DT_PLTGOT:
+            got.start = in_memory(entry->d_un.d_ptr);
+            break;
         default:
+            // Tags of the processor's own range mean what the processor's ABI says.
+            if constexpr (global_got_binds_imports) {
+                if (entry->d_tag == DT_MIPS_LOCAL_GOTNO) {
+                    got.local_entries = entry->d_un.d_val;
+                } else if (entry->d_tag == DT_MIPS_GOTSYM) {
+                    got.first_symbol = entry->d_un.d_val;
+                } else if (entry->d_tag == DT_MIPS_SYMTABNO) {
+                    got.symbol_count = entry->d_un.d_val;
+                }
+            }
             break;
         }
     }
@@ -77,24 +115,36 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
         return {};
     }
     std::vector<import_slot> slots;
+    // Only a slot that holds the address of the function of another library is a call's way to it.
+    const auto note_slot = [&](std::size_t index, void **slot) {
+        const ElfW(Sym) &symbol = symbols[index];
+        if (index == 0 || symbol.st_shndx != SHN_UNDEF || symbol.st_name == 0) {
+            return;
+        }
+        const char *name = names + symbol.st_name;
+        // Bound as the loader binds: the program's global symbols first (a program may stand in
+        // for a function of the C library), then the library's own dependencies.
+        void *bound = dlsym(RTLD_DEFAULT, name);
+        if (bound == nullptr) {
+            bound = dlsym(library.native_handle(), name);
+        }
+        if (bound != nullptr && *slot == bound) {
+            slots.push_back({name, slot});
+        }
+    };
     for (const relocations &each : {table, plt}) {
         if (each.start == 0 || each.entry_size < sizeof(ElfW(Rel))) {
             continue;
         }
         for (std::size_t at = 0; at + sizeof(ElfW(Rel)) <= each.bytes; at += each.entry_size) {
             const auto *relocation = reinterpret_cast<const ElfW(Rel) *>(each.start + at);
-            const std::size_t index = symbol_index(relocation->r_info);
-            const ElfW(Sym) &symbol = symbols[index];
-            if (index == 0 || symbol.st_shndx != SHN_UNDEF || symbol.st_name == 0) {
-                continue;
-            }
-            // Only a slot that holds the function's address is a call's way to it.
-            auto **slot = reinterpret_cast<void **>(map->l_addr + relocation->r_offset);
-            const char *name = names + symbol.st_name;
-            void *bound = dlsym(library.native_handle(), name);
-            if (bound != nullptr && *slot == bound) {
-                slots.push_back({name, slot});
-            }
+            note_slot(symbol_index(*relocation), reinterpret_cast<void **>(map->l_addr + relocation->r_offset));
+        }
+    }
+    if (got.start != 0) {
+        auto **entries = reinterpret_cast<void **>(got.start) + got.local_entries;
+        for (std::size_t index = got.first_symbol; index < got.symbol_count; ++index) {
+            note_slot(index, entries + (index - got.first_symbol));
         }
     }
     return slots;
