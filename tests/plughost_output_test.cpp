@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -532,8 +533,11 @@ TEST_F(plughost_run, a_batch_of_many_files_shows_its_progress_on_a_terminal) {
     plan.pixels.assign(32, 1);
     plan.colour_map = {0, 0, 0, 255, 255, 255};
     const bytes file = build_ilbm(plan);
+    // Many more files than descriptors, so that a run that keeps one open for each file fails.
+    constexpr int files = 100;
+    constexpr rlim_t descriptors = 48;
     std::vector<std::string> words = {"render", "--output-dir", path("out"), "-j4"};
-    for (int k = 0; k < 500; ++k) {
+    for (int k = 0; k < files; ++k) {
         words.push_back(path("p" + std::to_string(k) + ".iff"));
         write_bytes(words.back(), file);
     }
@@ -545,6 +549,8 @@ TEST_F(plughost_run, a_batch_of_many_files_shows_its_progress_on_a_terminal) {
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, 0), dup2(nothing, 1), dup2(device, 2);
+        const rlimit limit{descriptors, descriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -560,13 +566,13 @@ TEST_F(plughost_run, a_batch_of_many_files_shows_its_progress_on_a_terminal) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
-    EXPECT_NE(shown.find("[1/500] "), std::string::npos) << shown.substr(0, 400);
-    EXPECT_NE(shown.find("[500/500] "), std::string::npos);
+    EXPECT_NE(shown.find("[1/100] "), std::string::npos) << shown.substr(0, 400);
+    EXPECT_NE(shown.find("[100/100] "), std::string::npos);
     // The current file, its name's start given way where the line would pass 80 columns.
     EXPECT_NE(shown.find(" files/s  "), std::string::npos);
-    EXPECT_NE(shown.find("/p499.iff"), std::string::npos);
+    EXPECT_NE(shown.find("/p99.iff"), std::string::npos);
     EXPECT_EQ(shown.find(std::string(80, ' ')), std::string::npos) << "a line longer than a terminal's";
-    const std::string summary = "plughost: render: 500 of 500 pictures rendered into " + path("out") + "\r\n";
+    const std::string summary = "plughost: render: 100 of 100 pictures rendered into " + path("out") + "\r\n";
     ASSERT_TRUE(shown.ends_with(summary)) << shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
     // Before the summary the progress line is blanked out: spaces back to the line's start.
     const std::string before = shown.substr(0, shown.size() - summary.size());
@@ -574,7 +580,7 @@ TEST_F(plughost_run, a_batch_of_many_files_shows_its_progress_on_a_terminal) {
     ASSERT_NE(blanked, std::string::npos);
     EXPECT_EQ(before.substr(blanked), "\r" + std::string(before.size() - blanked - 2, ' ') + "\r")
         << before.substr(before.size() > 200 ? before.size() - 200 : 0);
-    for (int k = 0; k < 500; k += 123) {
+    for (int k = 0; k < files; k += 33) {
         EXPECT_TRUE(fs::exists(path("out/p" + std::to_string(k) + ".png"))) << k;
     }
 }
