@@ -27,7 +27,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/requirements.sh test
 mkdir -p build/logs
-# The trees take about 4.5 GiB; on a full disk builds and Wine fail in ways that do not say so.
+# The trees take about 4 GiB; on a full disk builds and Wine fail in ways that do not say so.
 need_gib=6
 have_kib=$(($(df -Pk build | awk 'NR == 2 { print $4 }') + $(du -sk build | cut -f1)))
 if [ "$have_kib" -lt $((need_gib * 1024 * 1024)) ]; then
