@@ -6,7 +6,11 @@
 # the header, the toolchain file and, where the target's libpng is installed here, plughost; the
 # configure says what it leaves out, and no Wine prefix is made. Each target's C++ files are
 # compiled as one, as in the trees of the tests and the packages (what this shows is the
-# configuration, the default target and the install).
+# configuration, the default target and the install). plughost is built for one target of each
+# kind whose plughost can be built here, Linux arm64 (its libpng from multiarch) and Windows
+# x86-64 (no libpng); linux-i686, linux-armhf and windows-i686 build the plug-ins alone
+# (-DPLUGIN_BUILD_PLUGHOST=OFF), since the same toolchain files build and link their plughost in
+# the test trees and the Debian packages.
 #   check_packager_builds.sh SOURCE_DIR WORK_DIR
 set -u
 . "$(dirname "$0")/checks.sh"
@@ -16,8 +20,10 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
   target=$(basename "$toolchain" .cmake)
   tree=$work/$target prefix=$work/$target-install
   check "$target's toolchain file names no emulator" bash -c "! grep -q CROSSCOMPILING_EMULATOR '$toolchain'"
+  plughost_option=-DPLUGIN_BUILD_PLUGHOST=ON
+  case $target in linux-i686 | linux-armhf | windows-i686) plughost_option=-DPLUGIN_BUILD_PLUGHOST=OFF ;; esac
   check "  configures with it" bash -c "cmake -S '$source_dir' -B '$tree' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$toolchain' \
-    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON > '$tree.configure.log' 2>&1"
+    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON $plughost_option > '$tree.configure.log' 2>&1"
   plughost=bin/plughost.exe left_out="The sample data is left out"
   case $target in
   linux-*)
@@ -31,7 +37,11 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
     ;;
   *) files=(plugins/colormap_word12.dll plugins/image_planerows.dll) ;;
   esac
-  check "  and says in one line: $left_out" grep -q "$left_out" "$tree.configure.log"
+  if [ "$plughost_option" = -DPLUGIN_BUILD_PLUGHOST=OFF ]; then
+    plughost=""
+  else
+    check "  and says in one line: $left_out" grep -q "$left_out" "$tree.configure.log"
+  fi
   check "  builds its default target" cmake --build "$tree"
   check "  installs" cmake --install "$tree" --prefix "$prefix"
   for file in include/process_block.h share/palette-picture-plugins/toolchain.cmake "${files[@]}" $plughost; do
