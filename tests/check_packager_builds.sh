@@ -20,10 +20,11 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
   target=$(basename "$toolchain" .cmake)
   tree=$work/$target prefix=$work/$target-install
   check "$target's toolchain file names no emulator" bash -c "! grep -q CROSSCOMPILING_EMULATOR '$toolchain'"
-  plughost_option=-DPLUGIN_BUILD_PLUGHOST=ON
-  case $target in linux-i686 | linux-armhf | windows-i686) plughost_option=-DPLUGIN_BUILD_PLUGHOST=OFF ;; esac
+  plug_ins_alone=false
+  case $target in linux-i686 | linux-armhf | windows-i686) plug_ins_alone=true ;; esac
   check "  configures with it" bash -c "cmake -S '$source_dir' -B '$tree' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$toolchain' \
-    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON $plughost_option > '$tree.configure.log' 2>&1"
+    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
+    -DPLUGIN_BUILD_PLUGHOST=$($plug_ins_alone && echo OFF || echo ON) > '$tree.configure.log' 2>&1"
   plughost=bin/plughost.exe left_out="The sample data is left out"
   case $target in
   linux-*)
@@ -37,7 +38,7 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
     ;;
   *) files=(plugins/colormap_word12.dll plugins/image_planerows.dll) ;;
   esac
-  if [ "$plughost_option" = -DPLUGIN_BUILD_PLUGHOST=OFF ]; then
+  if $plug_ins_alone; then
     plughost=""
   else
     check "  and says in one line: $left_out" grep -q "$left_out" "$tree.configure.log"
