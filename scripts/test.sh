@@ -104,19 +104,31 @@ finish() {  # waits for any one running suite and reports it
   echo "$status" >"build/logs/$name.status"
   if [ "$status" = 0 ]; then
     passed=$((passed + 1))
-    echo "PASS $name in $seconds s ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
+    echo "PASS $name in $seconds s, $(cat "build/logs/$name.cpu") CPU s ($(grep -Eo '[0-9]+% tests passed.*|[0-9]+ passed.*|Done [0-9]+ runs.*' "build/logs/$name.log" | tail -n 1))"
   else
     failed=$((failed + 1))
     echo "FAIL $name (status $status, $seconds s), its log:"
     sed 's/^/  | /' "build/logs/$name.log" | tail -n 60
   fi
 }
+timed() {  # NAME COMMAND...: COMMAND, writing the CPU seconds of its processes to NAME.cpu, which
+  # are what the suites share on a machine of few cores (Wine's servers, which leave the suite's
+  # process tree, are not counted)
+  local name=$1 status=0
+  shift
+  "$@" || status=$?
+  # `times` prints the shell's own seconds, then its children's, as 1m2.345s 0m0.678s
+  times >"build/logs/$name.times"
+  awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } }
+    END { printf "%.0f\n", sum }' "build/logs/$name.times" >"build/logs/$name.cpu"
+  return "$status"
+}
 start() {  # NAME COMMAND...: runs COMMAND in the background, at most `parallel` at once
   while [ ${#running[@]} -ge "$parallel" ]; do finish; done
   local name=$1
   shift
   rm -f "build/logs/$name.status"
-  "$@" >"build/logs/$name.log" 2>&1 &
+  timed "$name" "$@" >"build/logs/$name.log" 2>&1 &
   running[$!]=$name
   started[$!]=$SECONDS
 }
