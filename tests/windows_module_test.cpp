@@ -204,6 +204,19 @@ TEST(windows_module, a_dll_of_a_side_by_side_runtime_names_its_assembly_in_its_m
          32,
          {{2, manifest_naming("Microsoft.VC80.CRT", "x86")}},
          "its manifest names Microsoft.VC80.CRT (x86)" + without},
+        {"names in other cases, values in double quotes, the element closed in itself",
+         32,
+         {{2, "<ASSEMBLYIDENTITY\n\tType=\"win32\" Name=\"Microsoft.VC90.CRT\" ProcessorArchitecture = \"x86\"/>"}},
+         ""},
+        {"an element whose name only begins so",
+         32,
+         {{2, "<assemblyIdentities name='Microsoft.VC90.CRT' processorArchitecture='x86'/>"}},
+         "its manifest names nothing" + without},
+        {"one element of 60 000 bytes, the names last",
+         32,
+         {{2, "<assemblyIdentity description='" + std::string(60000, 'x') +
+                  "' name='Microsoft.VC90.CRT' processorArchitecture='x86'></assemblyIdentity>"}},
+         ""},
     };
     for (const manifest_case &each : cases) {
         pe_plan plan;

@@ -1,8 +1,9 @@
 #include "modules/windows_module_checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
-#include <regex>
+#include <string_view>
 #include <utility>
 
 #include "modules/windows_runtime.h"
@@ -105,18 +106,81 @@ struct side_by_side {
 };
 const side_by_side assemblies[] = {{"msvcr80", "Microsoft.VC80.CRT"}, {"msvcr90", "Microsoft.VC90.CRT"}};
 
-// The assemblies that a manifest depends on: name and processor architecture of each.
-std::vector<std::pair<std::string, std::string>> dependencies_of(const std::string &manifest) {
-    static const std::regex identity(R"(<\s*assemblyIdentity\b([^>]*)>)", std::regex::icase);
-    static const std::regex name(R"(\bname\s*=\s*["']([^"']*)["'])", std::regex::icase);
-    static const std::regex architecture(R"(\bprocessorArchitecture\s*=\s*["']([^"']*)["'])", std::regex::icase);
-    std::vector<std::pair<std::string, std::string>> found;
-    for (auto each = std::sregex_iterator(manifest.begin(), manifest.end(), identity); each != std::sregex_iterator(); ++each) {
-        const std::string attributes = (*each)[1];
-        std::smatch named, built_for;
-        if (std::regex_search(attributes, named, name)) {
-            found.emplace_back(named[1], std::regex_search(attributes, built_for, architecture) ? std::string(built_for[1]) : "");
+bool same_letters(std::string_view text, std::string_view word) {
+    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](unsigned char a, unsigned char b) {
+               return std::tolower(a) == std::tolower(b);
+           });
+}
+
+bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The attributes of an element, name = 'value' or "value", up to the first that is not so written.
+// A scan in one pass: a manifest of 64 KiB from a file is read in as many steps, never deeper.
+std::vector<std::pair<std::string_view, std::string_view>> attributes_of(std::string_view text) {
+    std::vector<std::pair<std::string_view, std::string_view>> found;
+    std::size_t at = 0;
+    const auto skip_space = [&] {
+        while (at < text.size() && space(text[at])) {
+            ++at;
         }
+    };
+    for (;;) {
+        skip_space();
+        const std::size_t name_start = at;
+        while (at < text.size() && !space(text[at]) && text[at] != '=' && text[at] != '/') {
+            ++at;
+        }
+        const std::string_view name = text.substr(name_start, at - name_start);
+        skip_space();
+        if (name.empty() || at >= text.size() || text[at] != '=') {
+            return found;
+        }
+        ++at;
+        skip_space();
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) {
+            return found;
+        }
+        const std::size_t value_end = text.find(text[at], at + 1);
+        if (value_end == std::string_view::npos) {
+            return found;
+        }
+        found.emplace_back(name, text.substr(at + 1, value_end - at - 1));
+        at = value_end + 1;
+    }
+}
+
+// The assemblies that a manifest depends on: name and processor architecture of each
+// assemblyIdentity element that has a name (element and attribute names in any case).
+std::vector<std::pair<std::string, std::string>> dependencies_of(std::string_view manifest) {
+    constexpr std::string_view element = "assemblyIdentity";
+    std::vector<std::pair<std::string, std::string>> found;
+    for (std::size_t open = manifest.find('<'); open != std::string_view::npos; open = manifest.find('<', open + 1)) {
+        std::size_t at = open + 1;
+        while (at < manifest.size() && space(manifest[at])) {
+            ++at;
+        }
+        const std::size_t after = at + element.size();
+        if (!same_letters(manifest.substr(at, element.size()), element) ||
+            (after < manifest.size() && (std::isalnum(static_cast<unsigned char>(manifest[after])) || manifest[after] == '_'))) {
+            continue;
+        }
+        const std::size_t close = manifest.find('>', after);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        std::optional<std::string_view> name;
+        std::string_view architecture;
+        for (const auto &[attribute, value] : attributes_of(manifest.substr(after, close - after))) {
+            if (same_letters(attribute, "name") && !name) {
+                name = value;
+            } else if (same_letters(attribute, "processorArchitecture") && architecture.empty()) {
+                architecture = value;
+            }
+        }
+        if (name) {
+            found.emplace_back(*name, architecture);
+        }
+        open = close;
     }
     return found;
 }

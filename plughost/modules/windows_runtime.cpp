@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -11,25 +11,42 @@ std::string lower(std::string text) {
     return text;
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool word_part(char c) { return (c >= 'a' && c <= 'z') || digit(c) || c == '-'; }
+bool word_part_or_underscore(char c) { return word_part(c) || c == '_'; }
+
+// Whether `name` is `stem`, then one character or more that `part` takes, then `ending`.
+bool spelled(std::string_view name, std::string_view stem, bool (*part)(char), std::string_view ending = ".dll") {
+    if (name.size() <= stem.size() + ending.size() || name.substr(0, stem.size()) != stem ||
+        name.substr(name.size() - ending.size()) != ending) {
+        return false;
+    }
+    const std::string_view middle = name.substr(stem.size(), name.size() - stem.size() - ending.size());
+    return std::all_of(middle.begin(), middle.end(), part);
+}
+
 }  // namespace
 
 std::optional<std::string> c_runtime_of(const std::string &module) {
     const std::string name = lower(module);
     // The Universal CRT is ucrtbase.dll, reached directly or through its api-ms-win-crt sets.
-    static const std::regex universal("(ucrtbased?|api-ms-win-crt-[a-z0-9-]+)\\.dll");
-    static const std::regex visual_cpp("(msvcrt|msvcr[0-9]+d?|msvcrt[0-9]+|crtdll)\\.dll");
-    if (std::regex_match(name, universal)) {
-        return name.rfind("ucrtbased", 0) == 0 ? "ucrtbased" : "ucrt";
+    if (name == "ucrtbased.dll") {
+        return "ucrtbased";
     }
-    if (std::regex_match(name, visual_cpp)) {
+    if (name == "ucrtbase.dll" || spelled(name, "api-ms-win-crt-", word_part)) {
+        return "ucrt";
+    }
+    if (name == "msvcrt.dll" || name == "crtdll.dll" || spelled(name, "msvcr", digit) || spelled(name, "msvcr", digit, "d.dll") ||
+        spelled(name, "msvcrt", digit)) {
         return name.substr(0, name.size() - 4);
     }
     return std::nullopt;
 }
 
 bool is_toolchain_runtime(const std::string &module) {
-    static const std::regex toolchain("(libgcc_s_[a-z0-9_-]+|libstdc\\+\\+-[0-9]+|libwinpthread-[0-9]+)\\.dll");
-    return std::regex_match(lower(module), toolchain);
+    const std::string name = lower(module);
+    return spelled(name, "libgcc_s_", word_part_or_underscore) || spelled(name, "libstdc++-", digit) ||
+           spelled(name, "libwinpthread-", digit);
 }
 
 std::vector<std::string> c_runtimes_of(const pe_image &image) {
