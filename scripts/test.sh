@@ -39,6 +39,12 @@ fi
 export TMPDIR=$PWD/build/tmp
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
+# Trees that compile files alike share the objects through a compiler cache (ccache, in
+# build/ccache), so that each is compiled once: a Windows tree's plug-ins are the same for every C
+# runtime, and a target's test tree and its packages compile much the same. The reproducible suite
+# builds without it.
+export CCACHE_DIR=$PWD/build/ccache CCACHE_MAXSIZE=2G
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # The Windows trees' Wine prefixes share the programs of one prefix for each width.
 export WINE_PREFIX_TEMPLATES=$PWD/build/wine-templates
 # plughost's libraries of the architectures whose packages this machine does not install.

@@ -6,6 +6,8 @@
 set -u
 . "$(dirname "$0")/checks.sh"
 source_dir=$(realpath "$1")
+# Each build compiles every file itself, with no compiler cache between them.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 work=$(fresh_folder "$2")
 build() {  # FOLDER: a clone of the commit in FOLDER, its Linux packages and its Windows archive
   git clone -q --no-hardlinks "$source_dir" "$1" &&
