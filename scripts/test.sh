@@ -158,7 +158,8 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-2}
 # before all, whose programs the suites that use other trees' programs need.
 windows_presets=(windows-i686 windows-i686-ucrt windows-x86_64 windows-x86_64-ucrt)
 start native preset_suite native
-for preset in "${windows_presets[@]}" asan linux-i686; do
+# Each ucrt tree after the msvcrt tree of its width, whose plug-ins it then takes from the cache.
+for preset in windows-i686 windows-x86_64 asan windows-i686-ucrt windows-x86_64-ucrt linux-i686; do
   start "$preset" preset_suite "$preset"
 done
 start debian debian_suite
