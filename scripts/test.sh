@@ -48,7 +48,9 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # The Windows trees' Wine prefixes share the programs of one prefix for each width.
 export WINE_PREFIX_TEMPLATES=$PWD/build/wine-templates
 # plughost's libraries of the architectures whose packages this machine does not install.
-scripts/target-libraries.sh s390x build/target-libraries/s390x
+for arch in s390x ppc64el mips64el; do
+  scripts/target-libraries.sh "$arch" "build/target-libraries/$arch"
+done
 
 preset_suite() {  # PRESET: configure, build and test one preset's tree
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
