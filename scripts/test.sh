@@ -4,11 +4,10 @@
 # suite fails. The closing line counts the suites that passed and failed.
 #   native, linux-i686          behaviour, interface and plughost tests
 #   linux-s390x, -arm64, -armhf, -ppc64el, -mips64el
-#                               the plug-ins' behaviour and interface tests under qemu-user
-#                               (s390x big-endian, armhf the second 32-bit ABI), and on arm64
-#                               and armhf, whose libpng Debian installs here, and on s390x, whose
-#                               libpng scripts/target-libraries.sh unpacks, plughost's tests, the
-#                               kernel starting every such program through qemu-user
+#                               behaviour, interface and plughost tests under qemu-user (s390x
+#                               big-endian, armhf the second 32-bit ABI; the libpng of arm64 and
+#                               armhf Debian installs here, the others' scripts/target-libraries.sh
+#                               unpacks), the kernel starting every such program through qemu-user
 #                               (scripts/qemu-binfmt.sh)
 #   windows-*                   the same under Wine, one tree per C runtime: msvcrt and ucrt with
 #                               the whole behaviour suite, msvcr70 to msvcr120 with the smoke host
