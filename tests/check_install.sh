@@ -44,15 +44,24 @@ samples=$prefix/share/palette-picture-plugins/samples
 check "  and decodes an installed sample with an installed plug-in" bash -c "'$work/palette_host/palette_host' \
   '$prefix/lib/palette-picture-plugins/colormap_triple24.so' '$samples/palette_triple24.bin' '$work/triplets.bin' &&
   cmp '$work/triplets.bin' '$samples/palette_triple24.bin'"
-# Without CMake: the example plug-in built with the flags of pkg-config alone.
-pc="env PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config"
-check "pkg-config gives the header's flags and the plug-in folder" bash -c \
-  "[ \"\$($pc --variable=plugindir palette-picture-plugins)\" -ef '$prefix/lib/palette-picture-plugins' ] &&
-   $pc --cflags palette-picture-plugins | grep -q -- '-I'"
-check "  and the example plug-in builds with them and passes plughost validate" bash -c \
-  "mkdir -p '$work/grey8-pc' && cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden \$($pc --cflags palette-picture-plugins) \
-     -o '$work/grey8-pc/colormap_grey8.so' '$source_dir/examples/colormap_grey8/colormap_grey8.c' &&
-   '$prefix/bin/plughost' validate '$work/grey8-pc/colormap_grey8.so'"
+# Without CMake: the example plug-in built with the flags of pkg-config alone, read as a shell reads
+# a build line (pkg-config writes a space in a path with a backslash before it).
+pkg_config_words() {  # OPTION: pkg-config's answer for the installed package, as the words in $words
+  local answer
+  answer=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config "$1" palette-picture-plugins) && eval "words=($answer)"
+}
+pkg_config_answers() {
+  pkg_config_words --variable=plugindir && [ "${words[0]}" -ef "$prefix/lib/palette-picture-plugins" ] &&
+    pkg_config_words --cflags && [ "${words[0]:0:2}" = -I ] && [ -f "${words[0]:2}/process_block.h" ]
+}
+example_from_pkg_config() {
+  pkg_config_words --cflags && mkdir -p "$work/grey8-pc" &&
+    cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden "${words[@]}" -o "$work/grey8-pc/colormap_grey8.so" \
+      "$source_dir/examples/colormap_grey8/colormap_grey8.c" &&
+    "$prefix/bin/plughost" validate "$work/grey8-pc/colormap_grey8.so"
+}
+check "pkg-config gives the header's flags and the plug-in folder" pkg_config_answers
+check "  and the example plug-in builds with them and passes plughost validate" example_from_pkg_config
 
 # The README's recipes, in a folder with the example as a copy of the source tree has it.
 recipe() {  # N: the commands of the Nth sh block under "Writing a plug-in" in README.md

@@ -103,11 +103,13 @@ TEST_F(plughost_run, a_replaced_file_keeps_its_mode_and_owner) {
 }
 
 // Runs as another user work in a scratch folder of their own under /tmp, with copies of plughost,
-// the plug-ins and the sample palette, so that they pass wherever the checkout lies (a clone in a
-// folder that other users cannot enter included).
+// the plug-ins, the sample palette and the folders of plughost's libraries that the user cannot
+// reach, so that they pass wherever the checkout lies (a clone in a folder that other users cannot
+// enter included).
 class plughost_as_nobody : public plughost_run {
 protected:
     fs::path scratch;
+    std::string library_path;  // for the runs as nobody
 
     void SetUp() override {
         plughost_run::SetUp();
@@ -117,15 +119,25 @@ protected:
         char folder[] = "/tmp/plughost-as-nobody-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         scratch = folder;
-        chmod(folder, 0755);
         fs::create_directories(scratch / "bin");
         fs::create_directories(scratch / "lib");
         fs::copy_file(target().command.back(), scratch / "bin/plughost");
         fs::copy(plugins, scratch / "lib/palette-picture-plugins", fs::copy_options::recursive);
         fs::copy_file(samples + "/palette_word12.bin", scratch / "palette_word12.bin");
-        for (const auto &entry : fs::recursive_directory_iterator(scratch)) {
-            chmod(entry.path().c_str(), 0755);
+        std::size_t copies = 0;
+        for (const std::string &libraries : split(PLUGHOST_LIBRARY_FOLDERS, ':')) {
+            if (!libraries.empty() && !nobody_reaches(libraries)) {
+                const fs::path copy = scratch / "lib" / ("libraries-" + std::to_string(++copies));
+                fs::copy(libraries, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                library_path += (library_path.empty() ? "" : ":") + copy.string();
+            }
         }
+        for (const auto &entry : fs::recursive_directory_iterator(scratch)) {
+            if (!entry.is_symlink()) {
+                chmod(entry.path().c_str(), 0755);
+            }
+        }
+        chmod(folder, 0755);
     }
     void TearDown() override {
         if (!scratch.empty()) {
@@ -133,12 +145,40 @@ protected:
         }
         plughost_run::TearDown();
     }
+    static std::vector<std::string> split(const std::string &list, char separator) {
+        std::vector<std::string> parts(1);
+        for (const char c : list) {
+            if (c == separator) {
+                parts.emplace_back();
+            } else {
+                parts.back().push_back(c);
+            }
+        }
+        return parts;
+    }
+    // Whether nobody may open files in `folder`.
+    static bool nobody_reaches(const std::string &folder) {
+        const pid_t child = fork();
+        if (child == 0) {
+            _exit(setgid(nobody) == 0 && setuid(nobody) == 0 && access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     std::string in_scratch(const std::string &name) const { return (scratch / name).string(); }
     // plughost's palette command as nobody, writing the sample palette to `output`.
     run_result palette_as_nobody(const std::string &output) const {
-        return finish(start_command(
+        const char *outer = std::getenv("LD_LIBRARY_PATH");
+        const std::string kept = outer != nullptr ? outer : "";
+        if (!library_path.empty()) {
+            setenv("LD_LIBRARY_PATH", (library_path + (kept.empty() ? "" : ":" + kept)).c_str(), 1);
+        }
+        const pid_t child = start_command(
             {in_scratch("bin/plughost"), "palette", "colormap_word12", in_scratch("palette_word12.bin"), "-o", output}, "",
-            nobody));
+            nobody);
+        outer != nullptr ? setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : unsetenv("LD_LIBRARY_PATH");
+        return finish(child);
     }
 };
 

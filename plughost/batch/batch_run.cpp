@@ -8,13 +8,13 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "base/failure.h"
 #include "plugin_library.h"
 #include "system/child_process.h"
 #include "system/console.h"
 #include "system/open_file.h"
+#include "threads.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ public:
     batch_report(std::size_t total, bool on_terminal) : total_(total), on_terminal_(on_terminal) {}
 
     void started(const std::string &input) {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<system_lock> hold(lock_);
         current_ = input;
         show_progress();
     }
 
     void finished(const batch_job &job, const child_outcome &outcome) {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<system_lock> hold(lock_);
         ++done_;
         const bool succeeded = outcome.how == child_outcome::ending::exited && outcome.code == 0;
         if (!succeeded) {
@@ -56,7 +56,7 @@ public:
     std::size_t failed() const { return failed_; }
 
     void close() {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<system_lock> hold(lock_);
         clear_progress();
     }
 
@@ -85,7 +85,7 @@ private:
         }
     }
 
-    std::mutex lock_;
+    system_lock lock_;
     const std::size_t total_;
     const bool on_terminal_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -119,7 +119,7 @@ std::vector<batch_job> jobs_into_folder(const std::vector<std::string> &inputs, 
     return jobs;
 }
 
-unsigned default_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned default_workers() { return processors_online(); }
 
 int run_batch(const batch_plan &plan) {
     batch_report report(plan.jobs.size(), standard_error_is_terminal());
@@ -135,13 +135,13 @@ int run_batch(const batch_plan &plan) {
             report.finished(job, run_program(executable_path(), words, seconds_a_file));
         }
     };
-    std::vector<std::thread> workers;
+    std::vector<system_thread> workers;
     const auto count = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, plan.workers), plan.jobs.size()));
     for (unsigned k = 1; k < count; ++k) {
         workers.emplace_back(work);
     }
     work();
-    for (std::thread &each : workers) {
+    for (system_thread &each : workers) {
         each.join();
     }
     report.close();

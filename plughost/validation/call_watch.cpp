@@ -1,12 +1,13 @@
 #include "validation/call_watch.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "threads.h"
 
 #include "protocol/child_protocol.h"
 #include "system/child_process.h"
@@ -30,7 +31,7 @@ std::atomic<std::int32_t> running_commands[timed_threads];
 std::atomic<std::size_t> places_given{0};
 thread_local std::size_t place = timed_threads;
 
-std::mutex slowest_guard;
+system_lock slowest_guard;
 timed_call slowest_call;
 
 std::int64_t now_ticks() { return watch_clock::now().time_since_epoch().count(); }
@@ -80,7 +81,7 @@ void PROCESS_CALL watched_call(process_block *block) {
         call_started[place] = 0;
     }
     in_call = false;
-    const std::lock_guard<std::mutex> held(slowest_guard);
+    const std::lock_guard<system_lock> held(slowest_guard);
     if (slowest_call.command == nullptr || seconds_between(started, ended) > slowest_call.seconds) {
         slowest_call = {command_name(call_command), seconds_between(started, ended)};
     }
@@ -93,15 +94,15 @@ void answer_forbidden_call(const char *function) {
 }
 
 // The watch's end wakes the timer at once.
-std::mutex timer_guard;
-std::condition_variable timer_stop;
+system_lock timer_guard;
+system_condition timer_stop;
 
 // Looks at the running calls now and then; the first that has run past the limit ends the child.
 void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
     for (;;) {
         {
-            std::unique_lock<std::mutex> held(timer_guard);
-            if (timer_stop.wait_for(held, std::chrono::milliseconds(20), [&stopping] { return stopping.load(); })) {
+            const std::lock_guard<system_lock> held(timer_guard);
+            if (timer_stop.wait_for(timer_guard, std::chrono::milliseconds(20), [&stopping] { return stopping.load(); })) {
                 return;
             }
         }
@@ -120,14 +121,14 @@ void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
 }  // namespace
 
 call_watch::call_watch(const plugin_library &library, double call_timeout)
-    : imports_(library, forbidden_functions(), answer_forbidden_call) {
+    : imports_(library, forbidden_functions(), answer_forbidden_call),
+      timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
-    timer_ = std::thread(time_calls, std::cref(stopping_), call_timeout);
 }
 
 call_watch::~call_watch() {
     {
-        const std::lock_guard<std::mutex> held(timer_guard);
+        const std::lock_guard<system_lock> held(timer_guard);
         stopping_ = true;
     }
     timer_stop.notify_all();
@@ -138,7 +139,7 @@ call_watch::~call_watch() {
 process_function call_watch::entry() const { return watched_call; }
 
 timed_call call_watch::slowest() const {
-    const std::lock_guard<std::mutex> held(slowest_guard);
+    const std::lock_guard<system_lock> held(slowest_guard);
     return slowest_call;
 }
 

@@ -10,11 +10,11 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 
 #include "import_watch.h"
 #include "plugin_library.h"
 #include "process_block.h"
+#include "threads.h"
 
 struct timed_call {
     const char *command = nullptr;  // null where no call was made
@@ -39,7 +39,7 @@ public:
 private:
     import_watch imports_;
     std::atomic<bool> stopping_{false};
-    std::thread timer_;  // ends the child when a call runs past the limit
+    system_thread timer_;  // ends the child when a call runs past the limit
 };
 
 #endif

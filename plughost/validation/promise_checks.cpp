@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "base/message_text.h"
@@ -16,6 +15,7 @@
 #include "spread_bytes.h"
 #include "streams.h"
 #include "system/access_watch.h"
+#include "threads.h"
 #include "validation/check_sources.h"
 #include "validation/floating_point.h"
 
@@ -267,7 +267,7 @@ std::string check_threads(const subject &plugin, process_function process) {
         write_counter::gather(threads);
     }
     std::vector<std::string> found(threads);
-    std::vector<std::thread> running;
+    std::vector<system_thread> running;
     for (int t = 0; t < threads; ++t) {
         running.emplace_back([&, t] {
             const picture_geometry geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3};
@@ -286,7 +286,7 @@ std::string check_threads(const subject &plugin, process_function process) {
             }
         });
     }
-    for (std::thread &each : running) {
+    for (system_thread &each : running) {
         each.join();
     }
     for (const std::string &each : found) {
