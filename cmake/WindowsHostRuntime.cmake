@@ -49,9 +49,12 @@ endif()
 # relocation that fails when the DLL loads far away. With those the build's C++ programs
 # (plughost, the behaviour tests) are left out, and hosts of them are tested through the C
 # smoke host alone.
-if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(70|71|80)$" OR
-   (CMAKE_SIZEOF_VOID_P EQUAL 8 AND PLUGIN_WINDOWS_CRT MATCHES "^msvcr(90|100)$"))
+if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(70|71|80)$")
   set(PLUGIN_WINDOWS_CXX_PROGRAMS OFF)
+  set(PLUGIN_WINDOWS_CXX_PROGRAMS_WHY "mingw-w64's C++ runtime needs functions that ${PLUGIN_WINDOWS_CRT}.dll lacks (rand_s, _get_errno)")
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8 AND PLUGIN_WINDOWS_CRT MATCHES "^msvcr(90|100)$")
+  set(PLUGIN_WINDOWS_CXX_PROGRAMS OFF)
+  set(PLUGIN_WINDOWS_CXX_PROGRAMS_WHY "mingw-w64's C++ runtime reaches the 64-bit ${PLUGIN_WINDOWS_CRT}.dll's _set_errno by a 32-bit relocation, which fails where the DLL loads")
 else()
   set(PLUGIN_WINDOWS_CXX_PROGRAMS ON)
 endif()
@@ -69,12 +72,15 @@ if(NOT PLUGIN_WINDOWS_CRT STREQUAL "msvcrt")
 endif()
 
 # A program of the build: the runtime above, and what it needs beyond that: winpthreads calls
-# _setjmp, which the 64-bit UCRT has under another name; the side-by-side runtimes need the
-# program's manifest.
+# _setjmp, which the 64-bit UCRT has under another name; the import libraries of msvcr110 and
+# msvcr120 give a second _fpreset; the side-by-side runtimes need the program's manifest.
 function(use_windows_runtime target)
   target_link_libraries(${target} PRIVATE windows_program_runtime)
   target_sources(${target} PRIVATE ${PLUGIN_WINDOWS_PROGRAM_MANIFEST})
   if(PLUGIN_WINDOWS_CRT STREQUAL "ucrt" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ucrt_setjmp_x86_64.S)
+  endif()
+  if(PLUGIN_WINDOWS_CRT MATCHES "^msvcr(110|120)$")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fpreset_import.c)
   endif()
 endfunction()

@@ -11,6 +11,7 @@
 #                               (scripts/qemu-binfmt.sh)
 #   windows-*                   the same under Wine, one tree per C runtime: msvcrt and ucrt with
 #                               the whole behaviour suite, msvcr70 to msvcr120 with the smoke host
+#                               and, where the runtime hosts it, plughost
 #   asan, tsan, memcheck        AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
 #                               on the thread tests, valgrind's memcheck on the behaviour tests
 #   windows-libraries           plughost's static checks of every Windows build's DLLs
@@ -58,10 +59,11 @@ emulated_suite() {  # PRESET: the same for another processor's tree, whose progr
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && scripts/qemu-binfmt.sh ctest --preset "$1"
 }
 runtime_suite() {  # ARCH RUNTIME: a Windows tree of one of the older runtimes: its DLLs, their
-  # import check and the smoke host of that runtime (the rest is the preset trees' and the same)
+  # import check, the smoke host of that runtime and plughost where it hosts it (the rest is the
+  # preset trees' and the same)
   local tree=build/windows-$1-$2
   cmake --preset "windows-$1" -B "$tree" -DPLUGIN_WINDOWS_CRT="$2" -DPALETTE_PINNED_VARIANTS=OFF \
-    -DPLUGIN_BEHAVIOUR_TESTS=OFF -DPLUGIN_BUILD_PLUGHOST=OFF >/dev/null &&
+    -DPLUGIN_BEHAVIOUR_TESTS=OFF >/dev/null &&
     cmake --build "$tree" &&
     ctest --test-dir "$tree" --output-on-failure --no-tests=error
 }
