@@ -6,11 +6,13 @@
 # the header, the toolchain file and, where the target's libpng is installed here, plughost; the
 # configure says what it leaves out, and no Wine prefix is made. Each target's C++ files are
 # compiled as one, as in the trees of the tests and the packages (what this shows is the
-# configuration, the default target and the install). plughost is built for one target of each
-# kind whose plughost can be built here, Linux arm64 (its libpng from multiarch) and Windows
-# x86-64 (no libpng); linux-i686, linux-armhf and windows-i686 build the plug-ins alone
-# (-DPLUGIN_BUILD_PLUGHOST=OFF), since the same toolchain files build and link their plughost in
-# the test trees and the Debian packages.
+# configuration, the default target and the install). plughost is built for Linux arm64 (its
+# libpng from multiarch) and for both Windows targets; linux-i686 and linux-armhf build the
+# plug-ins alone (-DPLUGIN_BUILD_PLUGHOST=OFF), since the same toolchain files build and link
+# their plughost in the test trees and the Debian packages. The Windows targets are built with
+# the toolchain file as a packager writes it, naming the compilers by their plain names
+# (i686-w64-mingw32-g++), which Debian's alternatives point at the win32 thread model, where the
+# project's own name the posix ones for the tests (GoogleTest needs std::mutex).
 #   check_packager_builds.sh SOURCE_DIR WORK_DIR
 set -u
 . "$(dirname "$0")/checks.sh"
@@ -21,7 +23,14 @@ for toolchain in "$source_dir"/cmake/toolchains/*.cmake; do
   tree=$work/$target prefix=$work/$target-install
   check "$target's toolchain file names no emulator" bash -c "! grep -q CROSSCOMPILING_EMULATOR '$toolchain'"
   plug_ins_alone=false
-  case $target in linux-i686 | linux-armhf | windows-i686) plug_ins_alone=true ;; esac
+  case $target in linux-i686 | linux-armhf) plug_ins_alone=true ;; esac
+  if [[ $target == windows-* ]]; then
+    sed 's/-posix)$/)/' "$toolchain" >"$work/$target-plain-names.cmake"
+    toolchain=$work/$target-plain-names.cmake
+    compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$toolchain")
+    check "  and as a packager writes it, with $compiler ($("$compiler" -v 2>&1 | grep -o 'Thread model: .*'))" \
+      bash -c "! grep -q -- -posix '$toolchain'"
+  fi
   check "  configures with it" bash -c "cmake -S '$source_dir' -B '$tree' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$toolchain' \
     -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
     -DPLUGIN_BUILD_PLUGHOST=$($plug_ins_alone && echo OFF || echo ON) > '$tree.configure.log' 2>&1"
