@@ -29,17 +29,29 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # Libraries of other architectures come through multiarch, which dpkg must know of first.
-install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
 foreign=$(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | grep -vx "$native" | sort -u || true)
+steps=()
 for arch in $foreign; do
-  install="dpkg --add-architecture $arch && $install"
+  steps+=("dpkg --add-architecture $arch")
 done
+steps+=("apt-get update" "apt-get install -y --no-install-recommends ${missing[*]}")
 
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
   echo "missing packages: ${missing[*]}" >&2
-  echo "install them with: sudo sh -c '$install'" >&2
+  joined=$(printf ' && %s' "${steps[@]}")
+  echo "install them with: sudo sh -c '${joined:4}'" >&2
   exit 1
 fi
 echo "installing: ${missing[*]}"
+. "$(dirname "$0")/package-lock.sh"
 export DEBIAN_FRONTEND=noninteractive
-sh -c "$install" >/tmp/plugins-apt.log 2>&1 || { tail -n 20 /tmp/plugins-apt.log >&2; echo "package installation failed (log: /tmp/plugins-apt.log)" >&2; exit 1; }
+package_log=$(mktemp "${TMPDIR:-/tmp}/plugins-apt.XXXXXX")
+for step in "${steps[@]}"; do
+  # shellcheck disable=SC2086 # each step is its words
+  package_step $step || {
+    tail -n 20 "$package_log" >&2
+    echo "package installation failed at '$step' (log: $package_log)" >&2
+    exit 1
+  }
+done
+rm -f "$package_log"

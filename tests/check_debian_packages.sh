@@ -5,12 +5,14 @@
 # development files, each architecture's own plughost lists and validates its plug-ins (arm64's
 # and armhf's under qemu-user), the example plug-in builds against the development package, and
 # removing the packages leaves nothing behind. Needs root; stops at once where any of the
-# packages is installed already.
+# packages is installed already, and waits for another program that installs packages
+# (scripts/package-lock.sh).
 #   check_debian_packages.sh BUILD_FOLDER WORK_DIR    (BUILD_FOLDER holds deb-ARCH of each)
 set -u
 . "$(dirname "$0")/checks.sh"
 builds=$(realpath "$1") work=$(fresh_folder "$2")
 scripts=$(cd "$(dirname "$0")/../scripts" && pwd)
+. "$scripts/package-lock.sh"
 architectures=(amd64 i386 arm64 armhf ppc64el s390x mips64el)
 installed_beside=(i386 arm64 armhf)
 packages=(palette-picture-plugins palette-picture-plugins-dev plughost)
@@ -49,9 +51,12 @@ for arch in "${installed_beside[@]}"; do
   debs+=("$builds/deb-$arch"/palette-picture-plugins_*_"$arch".deb "$builds/deb-$arch"/palette-picture-plugins-dev_*_"$arch".deb)
   purged+=("palette-picture-plugins:$arch" "palette-picture-plugins-dev:$arch")
 done
-purge() { dpkg --purge "${purged[@]}" >/dev/null 2>&1 || true; }
+purge() { package_step dpkg --purge "${purged[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
-check "dpkg -i installs plughost and the plug-ins and development files of amd64, ${installed_beside[*]}" dpkg -i "${debs[@]}"
+# Here, where its line shows, rather than in the checks below, which wait again only for a program
+# that takes the locks after this.
+wait_for_package_manager || exit 1
+check "dpkg -i installs plughost and the plug-ins and development files of amd64, ${installed_beside[*]}" package_step dpkg -i "${debs[@]}"
 check "  and dpkg --audit finds nothing amiss" bash -c "[ -z \"\$(dpkg --audit)\" ]"
 lib=/usr/lib/x86_64-linux-gnu/palette-picture-plugins
 check "the installed plughost lists the five amd64 plug-ins from its own folder" bash -c \
@@ -78,7 +83,7 @@ check "  and pkg-config names the plug-in folder" bash -c \
   "[ \"\$(pkg-config --variable=plugindir palette-picture-plugins)\" -ef $lib ]"
 
 dpkg-query -L "${purged[@]}" 2>/dev/null | sort -u >"$work/files"
-check "dpkg --purge removes them" dpkg --purge "${purged[@]}"
+check "dpkg --purge removes them" package_step dpkg --purge "${purged[@]}"
 trap - EXIT
 left=$(grep -E 'palette-picture-plugins|plughost|PalettePicturePlugins|process_block' "$work/files" |
   while read -r path; do [ -e "$path" ] && echo "$path"; done)

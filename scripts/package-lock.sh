@@ -1,0 +1,51 @@
+# Sourced by the scripts that install or remove packages. On a new cloud machine the unattended
+# upgrades hold the package manager's locks for minutes after it starts:
+#   wait_for_package_manager   waits until no program holds them, saying once that it waits and
+#                              for whom, PACKAGE_LOCK_SECONDS (600) at most, then fails in one line
+#   package_step COMMAND...    runs COMMAND after that wait; a lock taken between the look and the
+#                              command is waited for too: apt-get is given the time that is left
+#                              (DPkg::Lock::Timeout), and dpkg, which fails at once on a held lock,
+#                              is run again. Where package_log names a file, COMMAND's output goes
+#                              there and only the lines on waiting reach standard error.
+package_lock_files=${PACKAGE_LOCK_FILES:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock}
+package_lock_holder() {  # prints "process PID (COMMAND) holds FILE" for a held lock, if any
+  lslocks --noheadings --raw --output PID,COMMAND,PATH 2>/dev/null |
+    awk -v files="$package_lock_files" 'BEGIN { n = split(files, f, " "); for (i = 1; i <= n; i++) lock[f[i]] = 1 }
+      $3 in lock { print "process " $1 " (" $2 ") holds " $3; exit }'
+}
+
+wait_for_package_manager() {  # [DEADLINE]: the value of $SECONDS to wait until (by default the limit from now)
+  local limit=${PACKAGE_LOCK_SECONDS:-600} holder said=false
+  local deadline=${1:-$((SECONDS + limit))}
+  while holder=$(package_lock_holder) && [ -n "$holder" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "$(basename "$0"): the package manager is still busy after $limit s ($holder): let it finish and run this again, or wait longer with PACKAGE_LOCK_SECONDS" >&2
+      return 1
+    fi
+    $said || echo "$(basename "$0"): waiting for the package manager, up to $limit s: $holder" >&2
+    said=true
+    sleep 1
+  done
+}
+
+package_step() {  # COMMAND...
+  local status errors waits deadline=$((SECONDS + ${PACKAGE_LOCK_SECONDS:-600}))
+  errors=$(mktemp)
+  while wait_for_package_manager "$deadline" || { rm -f "$errors" && return 1; }; do
+    status=0 waits=()
+    [ "$1" = apt-get ] && waits=(-o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))")
+    if [ -n "${package_log:-}" ]; then
+      "$1" "${waits[@]}" "${@:2}" >>"$package_log" 2>"$errors" || status=$?
+    else
+      "$1" "${waits[@]}" "${@:2}" 2>"$errors" || status=$?
+    fi
+    if [ "$status" != 0 ] && [ "$SECONDS" -lt "$deadline" ] &&
+      grep -q 'lock was locked by another process\|is locked by another process' "$errors"; then
+      sleep 1
+      continue
+    fi
+    cat "$errors" >>"${package_log:-/dev/stderr}"
+    rm -f "$errors"
+    return "$status"
+  done
+}
