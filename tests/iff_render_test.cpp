@@ -266,6 +266,35 @@ TEST_F(iff_render, draws_hold_and_modify_as_the_display_showed_it) {
     ham8.pixels = {0x80 | 0x2A, 0x40 | 0x3F, 0x01, 0xC0 | 0x01};
     expect_rendered("ham8", build_ilbm(ham8), {},
                     opaque_pixels({{0xAB, 0x57, 0x9B}, {0xAB, 0x57, 0xFF}, {0x66, 0x66, 0x66}, {0x66, 0x06, 0x66}}));
+    // HAM with 5 planes: the display reads the sixth as 0, so plane 5 alone is the control, over
+    // 4 bits of data: a register, or blue (netpbm's reader takes planes 4 and 5 as the control).
+    ilbm_plan ham5;
+    ham5.width = 4, ham5.height = 1, ham5.planes = 5, ham5.camg = 0x800;
+    ham5.colour_map = colour_map_of(16, 70);
+    std::copy_n(bytes{0x12, 0x34, 0x56}.begin(), 3, ham5.colour_map.begin() + 3 * 3);
+    std::copy_n(bytes{0x9A, 0xBC, 0xDE}.begin(), 3, ham5.colour_map.begin() + 3 * 15);
+    ham5.pixels = {0x03, 0x1B, 0x0F, 0x10};
+    expect_rendered("ham5", build_ilbm(ham5), {},
+                    opaque_pixels({{0x12, 0x34, 0x56}, {0x12, 0x34, 0xBB}, {0x9A, 0xBC, 0xDE}, {0x9A, 0xBC, 0x00}}));
+}
+
+// No Amiga showed hold-and-modify of other plane counts than 5, 6 and 8: such a picture is drawn
+// with its top 2 planes as the control, and told.
+TEST_F(iff_render, draws_hold_and_modify_of_planes_that_no_amiga_had_with_a_warning) {
+    ilbm_plan plan;
+    plan.width = 3, plan.height = 1, plan.planes = 4, plan.camg = 0x800;
+    plan.colour_map = colour_map_of(4, 71);
+    std::copy_n(bytes{0x10, 0x20, 0x30}.begin(), 3, plan.colour_map.begin() + 3);
+    plan.pixels = {0x1, 0x6, 0xB};  // register 1; blue 2 of 2 bits (0xAA); red 3 (0xFF)
+    write_bytes(path("ham4.iff"), build_ilbm(plan));
+    const run_result result = run({"render", path("ham4.iff"), "-o", path("ham4.png")});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.err, "plughost: warning: " + path("ham4.iff") +
+                              ": its CAMG asks for hold-and-modify of 4 planes, which no Amiga showed (it had 5, 6 or 8); drawn "
+                              "with its top 2 planes as the control and the 2 below as the data (--strict makes this an "
+                              "error)\n");
+    EXPECT_EQ(read_png_rgba(path("ham4.png")).pixels,
+              opaque_pixels({{0x10, 0x20, 0x30}, {0x10, 0x20, 0xAA}, {0xFF, 0x20, 0xAA}}));
 }
 
 // ilbmtoppm takes the stored entries 32 to 63; the hardware has 32 registers and shows their halves.

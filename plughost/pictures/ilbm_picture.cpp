@@ -3,7 +3,8 @@
 // (or a grey ramp where there is none, as netpbm's ilbmtoppm has it), extra half-brite (32
 // registers and their halves), hold-and-modify (from the border colour, register 0, at each
 // row's start; a 4-bit component as the display's 4-bit DACs show it, HAM8's 6 bits over the
-// previous colour's low 2), deep colour (a third of the planes to each of red, green and blue,
+// previous colour's low 2; with 5 planes the sixth, which the display reads as 0, completes the
+// control, as for HAM6), deep colour (a third of the planes to each of red, green and blue,
 // red in the lowest; 48 and 64 planes as 16 bits a sample, the fourth 16 alpha) and the direct
 // colour of a DCOL chunk; a mask plane or a transparent colour
 // make pixels transparent. Registers that a short CMAP leaves out are those of a picture without
@@ -37,6 +38,11 @@ std::uint32_t big_endian_word(const std::vector<unsigned char> &bytes) {
 }
 
 constexpr std::size_t half_brite_registers = 32;
+
+// The data bits of a hold-and-modify pixel, below its two control bits. The display had HAM6
+// (OCS) and HAM8 (AGA); with 5 planes it supplied the sixth plane's bits as 0, so that such a
+// picture is HAM6 whose pixels only set a register or modify blue.
+int hold_and_modify_data_bits(int planes) { return planes == 5 ? 4 : planes - 2; }
 
 // Hold-and-modify's base colours where the CMAP has none: a grey ramp of `bits`-bit levels, cut
 // to whole steps.
@@ -112,8 +118,9 @@ public:
                 table_.push_back(static_cast<unsigned char>(table_[i] >> 1));
             }
         } else if (mode_ == colour_mode::hold_and_modify) {
-            registers_ = std::size_t{1} << (planes - 2);
-            const std::size_t held = fill_registers(table_, registers_, base_ramp(planes - 2));
+            const int data_bits = hold_and_modify_data_bits(planes);
+            registers_ = std::size_t{1} << data_bits;
+            const std::size_t held = fill_registers(table_, registers_, base_ramp(data_bits));
             held_ = colours.empty() ? registers_ : held;
         }
         if (mode_ == colour_mode::deep) {
@@ -165,7 +172,7 @@ public:
         if (mode_ == colour_mode::hold_and_modify) {
             std::copy_n(table_.begin(), 3, held.begin());
         }
-        const int ham_bits = bmhd_.planes - 2;
+        const int ham_bits = hold_and_modify_data_bits(bmhd_.planes);
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint32_t value = values_[x];
             unsigned char *pixel = pixels + x * step;
@@ -358,6 +365,12 @@ colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd, std::vect
             fail(file.name() + ": a hold-and-modify picture of " + std::to_string(planes) + " planes; plughost renders 3 to 10");
         }
         if (planes >= 3) {
+            if (planes != 5 && planes != 6 && planes != 8) {
+                defects.push_back("its CAMG asks for hold-and-modify of " + std::to_string(planes) +
+                                  " planes, which no Amiga showed (it had 5, 6 or 8); drawn with its top 2 planes as the "
+                                  "control and the " +
+                                  std::to_string(planes - 2) + " below as the data");
+            }
             return colour_mode::hold_and_modify;
         }
         // Too few planes to hold and modify anything: every value is a colour index.
