@@ -103,6 +103,8 @@ ilbm_plan picture_of(int planes, std::uint16_t width, std::uint16_t height, std:
 
 bytes colour_map_of(std::size_t colours, std::uint32_t seed) { return spread_bytes(3 * colours, seed); }
 
+void append(bytes &to, const bytes &more) { to.insert(to.end(), more.begin(), more.end()); }
+
 TEST_F(iff_render, gives_the_colour_indexed_pixels_and_transparency_that_ilbmtoppm_gives) {
     int made = 0;
     for (int planes = 1; planes <= 8; ++planes) {
@@ -679,6 +681,81 @@ struct broken_file {
     std::string reason;
 };
 
+// Vertical words (ILBM compression 2): a VDAT chunk, its word K (2 + the count of command bytes),
+// the command bytes and the data words, with IFF's pad byte after an odd length where `padded`.
+bytes vdat_chunk(const bytes &commands, const bytes &data, bool padded = true) {
+    bytes contents{static_cast<unsigned char>((commands.size() + 2) >> 8), static_cast<unsigned char>(commands.size() + 2)};
+    append(contents, commands);
+    append(contents, data);
+    const std::size_t length = contents.size();
+    bytes chunk{'V', 'D', 'A', 'T', 0, 0, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
+    append(chunk, contents);
+    if (padded && length % 2 == 1) {
+        chunk.push_back(0);
+    }
+    return chunk;
+}
+
+// The words of a plane fill it a column of 16 pixels at a time, top to bottom, then the next
+// column to the right; plane 0 comes first. Two planes of 32 x 3 pixels, with every command:
+// plane 0 is the worked example of the format's description (a run of 3 from a command byte, 2
+// words as they are from a negative one, a counted run of 1 from command 1), plane 1 six counted
+// words as they are (command 0). Both VDATs have an odd length, which the Atari ST's writers
+// leave unpadded and IFF pads: either is read.
+TEST_F(iff_render, draws_vertical_words_a_column_at_a_time_with_or_without_pad_bytes) {
+    const std::uint16_t words[2][2][3] = {{{0xAAAA, 0xAAAA, 0xAAAA}, {0x1234, 0x5678, 0xFFFF}},
+                                          {{0x8000, 0x4000, 0x2000}, {0x1000, 0x0800, 0x0400}}};  // [plane][column][row]
+    ilbm_plan plan;
+    plan.width = 32, plan.height = 3, plan.planes = 2, plan.compression = 2;
+    plan.colour_map = colour_map_of(4, 72);
+    std::vector<std::array<unsigned char, 3>> colours;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            std::size_t value = 0;
+            for (int plane = 0; plane < 2; ++plane) {
+                value |= std::size_t{(words[plane][x / 16][y] >> (15 - x % 16)) & 1u} << plane;
+            }
+            colours.push_back({plan.colour_map[3 * value], plan.colour_map[3 * value + 1], plan.colour_map[3 * value + 2]});
+        }
+    }
+    for (const bool padded : {true, false}) {
+        plan.body_bytes = vdat_chunk({0x03, 0xFE, 0x01}, {0xAA, 0xAA, 0x12, 0x34, 0x56, 0x78, 0x00, 0x01, 0xFF, 0xFF}, padded);
+        append(*plan.body_bytes,
+               vdat_chunk({0x00}, {0x00, 0x06, 0x80, 0x00, 0x40, 0x00, 0x20, 0x00, 0x10, 0x00, 0x08, 0x00, 0x04, 0x00}, padded));
+        expect_rendered(padded ? "vdat-padded" : "vdat-unpadded", build_ilbm(plan), {}, opaque_pixels(colours));
+    }
+}
+
+// The descriptions do not say whether a picture with a mask plane has a VDAT for it: where it
+// has, that is the mask; where the BODY ends after the planes, every pixel is opaque, and told.
+TEST_F(iff_render, takes_the_mask_plane_of_vertical_words_from_a_further_vdat_or_draws_opaque) {
+    ilbm_plan plan;
+    plan.width = 16, plan.height = 2, plan.planes = 1, plan.compression = 2, plan.masking = 1;
+    plan.colour_map = {0, 0, 0, 255, 255, 255};
+    plan.body_bytes = vdat_chunk({0x02}, {0xFF, 0x00});  // white on the left half of both rows
+    const bytes plane_only = build_ilbm(plan);
+    append(*plan.body_bytes, vdat_chunk({0x02}, {0x0F, 0xFF}));  // opaque from pixel 4 on
+    bytes expected;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const unsigned char level = x < 8 ? 255 : 0;
+            expected.insert(expected.end(), {level, level, level, static_cast<unsigned char>(x < 4 ? 0 : 255)});
+        }
+    }
+    expect_rendered("vdat-masked", build_ilbm(plan), {}, expected);
+
+    write_bytes(path("vdat-no-mask.iff"), plane_only);
+    const run_result result = run({"render", path("vdat-no-mask.iff"), "-o", path("vdat-no-mask.png")});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.err, "plughost: warning: " + path("vdat-no-mask.iff") +
+                              ": its BODY has no VDAT for its mask plane (BMHD masking 1); every pixel is drawn opaque "
+                              "(--strict makes this an error)\n");
+    for (std::size_t k = 3; k < expected.size(); k += 4) {
+        expected[k] = 255;
+    }
+    EXPECT_EQ(read_png_rgba(path("vdat-no-mask.png")).pixels, expected);
+}
+
 TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
     ilbm_plan good = picture_of(3, 20, 5, 8, 45);
     good.colour_map = colour_map_of(8, 46);
@@ -750,8 +827,36 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
              plan.dcol = {{2, 2, 2}};
          }),
          "its DCOL chunk gives 2, 2 and 2 bits for red, green and blue; each must be 1 to 16, and all within its 3 planes"},
-        {"another compression", changed([](ilbm_plan &plan) { plan.compression = 2; }),
-         "its compression 2 is neither 0 (none) nor 1 (ByteRun1)"},
+        {"another compression", changed([](ilbm_plan &plan) { plan.compression = 3; }),
+         "its compression 3 is none of 0 (none), 1 (ByteRun1) and 2 (vertical words, VDAT)"},
+        {"vertical words with too few VDATs", changed([](ilbm_plan &plan) {
+             plan.compression = 2;
+             plan.body_bytes = bytes{};
+             for (int plane = 0; plane < 2; ++plane) {
+                 append(*plan.body_bytes, vdat_chunk({0x02, 0x02, 0x01}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00}));
+             }
+         }),
+         "its BODY ends before the VDAT of plane 2 (compression 2 has one for each plane)"},
+        {"vertical words of another chunk", changed([](ilbm_plan &plan) {
+             plan.compression = 2;
+             plan.body_bytes = bytes{'V', 'D', 'A', 'X', 0, 0, 0, 2, 0, 2};
+         }),
+         "its BODY has 56 44 41 58 where the VDAT of plane 0 should start (compression 2 has one for each plane)"},
+        {"vertical words short of the plane", changed([](ilbm_plan &plan) {
+             plan.compression = 2;
+             plan.body_bytes = vdat_chunk({0x04}, {0x12, 0x34});
+         }),
+         "the VDAT of plane 0 gives 4 of the plane's 10 words"},
+        {"vertical words whose data runs out", changed([](ilbm_plan &plan) {
+             plan.compression = 2;
+             plan.body_bytes = vdat_chunk({0x01, 0x00}, {0x00, 0x09, 0xAB, 0xCD, 0x00});
+         }),
+         "the VDAT of plane 0 has no data word left for its command 2 of 2"},
+        {"vertical words with their data before the commands", changed([](ilbm_plan &plan) {
+             plan.compression = 2;
+             plan.body_bytes = bytes{'V', 'D', 'A', 'T', 0, 0, 0, 2, 0, 1};
+         }),
+         "the VDAT of plane 0 puts its data at byte 1, which must be 2 to its length, 2"},
         {"RGBN of another compression",
          [] {
              bytes rgbn = build_rgbn(2, 2, false, {{1, 1, 1, false, 4}});

@@ -20,6 +20,7 @@
 #include "pictures/contiguous_planes.h"
 #include "pictures/iff_picture.h"
 #include "pictures/plane_pixels.h"
+#include "pictures/vertical_words.h"
 
 namespace {
 
@@ -74,8 +75,10 @@ unsigned char modified(unsigned char old, std::uint32_t data, int bits) {
 
 class ilbm_picture final : public iff_picture {
 public:
-    // `contiguous`: the planes lie one after the other (ACBM), not row by row.
-    ilbm_picture(iff_reader &file, const bitmap_header &bmhd, colour_mode mode, bool contiguous)
+    // `contiguous`: the planes lie one after the other (ACBM), not row by row. What it forgives
+    // in reading the BODY goes to `defects`.
+    ilbm_picture(iff_reader &file, const bitmap_header &bmhd, colour_mode mode, bool contiguous,
+                 std::vector<std::string> &defects)
         : name_(file.name()), bmhd_(bmhd), mode_(mode), values_(bmhd.width) {
         width = bmhd.width;
         height = bmhd.height;
@@ -85,6 +88,8 @@ public:
         planar_lines = bmhd.planes + (mask_plane_ ? 1 : 0);
         if (contiguous) {
             contiguous_.emplace(file, line_bytes, planar_lines, height);
+        } else if (bmhd.compression == 2) {
+            vertical_.emplace(file, line_bytes, bmhd.planes, mask_plane_, height, defects);
         } else {
             interleaved_.emplace(file, bmhd.compression == 1);
         }
@@ -152,6 +157,10 @@ public:
     void read_row(unsigned char *stored, std::uint32_t row) override {
         if (contiguous_) {
             contiguous_->read_row(stored, row);
+            return;
+        }
+        if (vertical_) {
+            vertical_->read_row(stored, row);
             return;
         }
         for (int line = 0; line < planar_lines; ++line) {
@@ -300,6 +309,7 @@ private:
     int red_bits_ = 0, green_bits_ = 0, blue_bits_ = 0;
     std::optional<body_reader> interleaved_;
     std::optional<contiguous_planes> contiguous_;
+    std::optional<vertical_words> vertical_;
     std::vector<std::uint32_t> values_;
     std::vector<unsigned char> table_;  // what the colour indices give
     std::size_t registers_ = 0;         // the registers that the values index
@@ -418,15 +428,20 @@ std::unique_ptr<iff_picture> open_bitplanes(iff_reader &file, bool contiguous) {
     if (contiguous && bmhd.compression != 0) {
         fail(file.name() + ": its compression " + std::to_string(bmhd.compression) + "; an ACBM picture is stored as it is (0)");
     }
-    if (bmhd.compression > 1) {
-        fail(file.name() + ": its compression " + std::to_string(bmhd.compression) + " is neither 0 (none) nor 1 (ByteRun1)");
+    if (bmhd.compression > 2) {
+        fail(file.name() + ": its compression " + std::to_string(bmhd.compression) +
+             " is none of 0 (none), 1 (ByteRun1) and 2 (vertical words, VDAT)");
     }
     std::vector<std::string> defects;
     const colour_mode mode = mode_of(file, bmhd, defects);
-    std::unique_ptr<iff_picture> picture = std::make_unique<ilbm_picture>(file, bmhd, mode, contiguous);
+    std::unique_ptr<iff_picture> picture = std::make_unique<ilbm_picture>(file, bmhd, mode, contiguous, defects);
     picture->defects = std::move(defects);
-    require_body(file, std::uint64_t{picture->height} * static_cast<std::uint64_t>(picture->planar_lines) * picture->line_bytes,
-                 bmhd.compression == 1);
+    // Vertical words are unpacked as the picture opens, which finds a short BODY itself.
+    if (bmhd.compression != 2) {
+        require_body(file,
+                     std::uint64_t{picture->height} * static_cast<std::uint64_t>(picture->planar_lines) * picture->line_bytes,
+                     bmhd.compression == 1);
+    }
     return picture;
 }
 

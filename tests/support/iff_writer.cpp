@@ -89,7 +89,8 @@ std::vector<unsigned char> build_ilbm(const ilbm_plan &plan) {
     const bool chunky = plan.form == "PBM ";
     std::vector<unsigned char> body;
     const std::size_t line_bytes = chunky ? (std::size_t{plan.width} + 1) / 2 * 2 : (std::size_t{plan.width} + 15) / 16 * 2;
-    for (int row = 0; row < plan.height && plan.body; ++row) {
+    const bool from_pixels = plan.body && !plan.body_bytes;
+    for (int row = 0; row < plan.height && from_pixels; ++row) {
         std::vector<std::vector<unsigned char>> lines;
         if (chunky) {
             std::vector<unsigned char> line(line_bytes, 0);
@@ -115,7 +116,7 @@ std::vector<unsigned char> build_ilbm(const ilbm_plan &plan) {
     if (plan.form == "ACBM") {
         body.clear();
         const int planes = plan.planes + (plan.masking == 1 ? 1 : 0);
-        for (int plane = 0; plane < planes && plan.body; ++plane) {
+        for (int plane = 0; plane < planes && from_pixels; ++plane) {
             for (int row = 0; row < plan.height; ++row) {
                 const std::vector<unsigned char> line = plane < plan.planes
                                                             ? plane_line(plan.pixels, plan, row, plane, line_bytes)
@@ -141,7 +142,7 @@ std::vector<unsigned char> build_ilbm(const ilbm_plan &plan) {
         put_chunk(chunks, id.c_str(), data);
     }
     if (plan.body) {
-        put_chunk(chunks, plan.form == "ACBM" ? "ABIT" : "BODY", body);
+        put_chunk(chunks, plan.form == "ACBM" ? "ABIT" : "BODY", plan.body_bytes ? *plan.body_bytes : body);
     }
     return form_of(plan.form, chunks);
 }

@@ -17,7 +17,7 @@ struct ilbm_plan {
     std::uint16_t height = 1;
     int planes = 1;
     int masking = 0;      // 0 none, 1 mask plane, 2 transparent colour, 3 lasso
-    int compression = 0;  // 0 none, 1 ByteRun1
+    int compression = 0;  // 0 none, 1 ByteRun1, 2 vertical words (with body_bytes)
     std::uint16_t transparent_colour = 0;
     unsigned char x_aspect = 10;  // a pixel's width to its height: a low-resolution PAL screen's
     unsigned char y_aspect = 11;
@@ -28,6 +28,7 @@ struct ilbm_plan {
     std::vector<unsigned char> mask;                                              // width * height bits, for masking 1
     std::vector<std::pair<std::string, std::vector<unsigned char>>> more_chunks;  // before the BODY, as given
     bool body = true;
+    std::optional<std::vector<unsigned char>> body_bytes;  // the BODY as given, not made of the pixels
 };
 
 std::vector<unsigned char> build_ilbm(const ilbm_plan &plan);
