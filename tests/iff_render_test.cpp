@@ -681,6 +681,138 @@ struct broken_file {
     std::string reason;
 };
 
+// Palettes that change from line to line. A 12-bit entry `0000 rrrr gggg bbbb` shows each
+// component as 17 times its value (0xB as 0xBB), as the display did.
+std::array<unsigned char, 3> shown_12_bits(std::uint16_t word) {
+    return {static_cast<unsigned char>((word >> 8 & 0xF) * 17), static_cast<unsigned char>((word >> 4 & 0xF) * 17),
+            static_cast<unsigned char>((word & 0xF) * 17)};
+}
+bytes words_of(const std::vector<std::uint16_t> &words) {
+    bytes out;
+    for (const std::uint16_t word : words) {
+        out.insert(out.end(), {static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)});
+    }
+    return out;
+}
+// 16 registers: `reg` is `word`, the others black.
+std::vector<std::uint16_t> sixteen_with(std::size_t reg, std::uint16_t word, std::size_t other = 0,
+                                        std::uint16_t other_word = 0) {
+    std::vector<std::uint16_t> registers(16, 0);
+    registers[reg] = word;
+    registers[other] = other_word;
+    return registers;
+}
+
+// SHAM: a HAM6 picture's registers 0 to 15 anew on each line, before its pixels; each row starts
+// from its own register 0. A laced picture's SHAM of half as many palettes has one for each two
+// lines. CTBL: 16 registers a line of any picture of colour registers, drawn in RGB.
+TEST_F(iff_render, draws_sham_and_ctbl_with_the_registers_of_each_line) {
+    ilbm_plan ham;
+    ham.width = 2, ham.height = 2, ham.planes = 6, ham.camg = 0x800;
+    ham.colour_map = colour_map_of(16, 73);
+    ham.pixels = {0x01, 0x1F, 0x01, 0x00};  // register 1, then blue 0xF; register 1, then register 0
+    bytes sham = words_of({0});
+    append(sham, words_of(sixteen_with(1, 0x123)));
+    append(sham, words_of(sixteen_with(0, 0xF00, 1, 0x456)));
+    ham.more_chunks = {{"SHAM", sham}};
+    expect_rendered("sham", build_ilbm(ham), {},
+                    opaque_pixels({{0x11, 0x22, 0x33}, {0x11, 0x22, 0xFF}, {0x44, 0x55, 0x66}, {0xFF, 0x00, 0x00}}));
+
+    ilbm_plan laced = ham;
+    laced.height = 4, laced.camg = 0x804;
+    laced.pixels = {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01};
+    const auto first = shown_12_bits(0x123), second = shown_12_bits(0x456);
+    expect_rendered("sham-laced", build_ilbm(laced), {},
+                    opaque_pixels({first, first, first, first, second, second, second, second}));
+
+    ilbm_plan hires;
+    hires.width = 3, hires.height = 2, hires.planes = 4;
+    hires.colour_map = colour_map_of(16, 74);
+    hires.pixels = {2, 3, 0, 2, 3, 0};
+    bytes ctbl = words_of(sixteen_with(2, 0x0F0, 3, 0x00F));
+    append(ctbl, words_of(sixteen_with(2, 0xABC, 3, 0x789)));
+    hires.more_chunks = {{"CTBL", ctbl}};
+    expect_rendered(
+        "ctbl", build_ilbm(hires), {},
+        opaque_pixels(
+            {shown_12_bits(0x0F0), shown_12_bits(0x00F), {0, 0, 0}, shown_12_bits(0xABC), shown_12_bits(0x789), {0, 0, 0}}));
+
+    // A SHAM short of the lines: the lines after its palettes keep the last, and are told.
+    ham.more_chunks = {{"SHAM", bytes(sham.begin(), sham.end() - 32)}};
+    write_bytes(path("sham-short.iff"), build_ilbm(ham));
+    const run_result result = run({"render", path("sham-short.iff"), "-o", path("sham-short.png")});
+    EXPECT_EQ(result.err, "plughost: warning: " + path("sham-short.iff") +
+                              ": its SHAM has 1 of the 2 palettes of its lines; the lines after them keep the last (--strict "
+                              "makes this an error)\n");
+    EXPECT_EQ(read_png_rgba(path("sham-short.png")).pixels,
+              opaque_pixels({first, {0x11, 0x22, 0xFF}, first, {0x00, 0x00, 0x00}}));
+    // Colour cycling cannot follow registers that change from line to line.
+    hires.more_chunks.push_back({"CRNG", {0, 0, 0x10, 0, 0, 1, 0, 3}});
+    write_bytes(path("ctbl-cycled.iff"), build_ilbm(hires));
+    EXPECT_EQ(run({"render", path("ctbl-cycled.iff"), "--cycle", "-o", path("ctbl-cycled.gif")}).err,
+              "plughost: " + path("ctbl-cycled.iff") +
+                  ": its palette changes from line to line (its CTBL), which --cycle does not animate; render it without "
+                  "--cycle\n");
+}
+
+// PCHG's changes of 12 bits, its header's worked example: from line -1 (above the picture, so
+// before row 0) register 0 blue; on line 1 register 1 red and register 17 (the second group)
+// green; on line 3 register 1 black. The same changes packed with a Huffman code of PCHG's tree
+// form give the same picture, and so do changes of 24 bits (register, alpha, red, blue, green).
+TEST_F(iff_render, draws_pchg_changes_from_their_line_on_stored_packed_or_of_24_bits) {
+    ilbm_plan plan;
+    plan.width = 3, plan.height = 4, plan.planes = 5;
+    plan.colour_map = colour_map_of(32, 75);
+    plan.pixels = {0, 1, 17, 0, 1, 17, 0, 1, 17, 0, 1, 17};
+    const std::array<unsigned char, 3> one{plan.colour_map[3], plan.colour_map[4], plan.colour_map[5]};
+    const std::array<unsigned char, 3> seventeen{plan.colour_map[51], plan.colour_map[52], plan.colour_map[53]};
+    const std::array<unsigned char, 3> blue{0, 0, 255}, red{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
+    const bytes expected = opaque_pixels({blue, one, seventeen, blue, red, green, blue, red, green, blue, black, green});
+    const bytes header{0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x05, 0x00, 0x03,
+                       0x00, 0x00, 0x00, 0x11, 0x00, 0x02, 0x00, 0x00, 0x00, 0x04};
+    const bytes changes{0xA8, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x01,
+                        0x01, 0x1F, 0x00, 0x10, 0xF0, 0x01, 0x00, 0x10, 0x00};
+    bytes stored = header;
+    append(stored, changes);
+    plan.more_chunks = {{"PCHG", stored}};
+    expect_rendered("pchg", build_ilbm(plan), {}, expected);
+
+    // A tree of one symbol a level: code 1 for the first, 01 for the second, ..., six 0s for
+    // the last, whose leaf is the word before the deepest node (bit 8 set).
+    const bytes symbols{0x00, 0x01, 0x10, 0xA8, 0x0F, 0x1F, 0xF0};
+    const bytes tree = words_of({0x01F0, 0x001F, 0x000F, 0x00A8, 0x0010, 0x0001, 0x0000});
+    std::vector<bool> bits;
+    for (const unsigned char byte : changes) {
+        const auto level = static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), byte) - symbols.begin());
+        bits.insert(bits.end(), level, false);
+        if (level < symbols.size() - 1) {
+            bits.push_back(true);
+        }
+    }
+    bytes packed = header;
+    packed[1] = 1;  // Huffman
+    append(packed, {0, 0, 0, static_cast<unsigned char>(tree.size()), 0, 0, 0, static_cast<unsigned char>(changes.size())});
+    append(packed, tree);
+    for (std::size_t k = 0; k < bits.size(); k += 8) {
+        unsigned char byte = 0;
+        for (std::size_t b = 0; b < 8; ++b) {
+            byte = static_cast<unsigned char>(byte << 1 | (k + b < bits.size() && bits[k + b] ? 1 : 0));
+        }
+        packed.push_back(byte);
+    }
+    plan.more_chunks = {{"PCHG", packed}};
+    expect_rendered("pchg-packed", build_ilbm(plan), {}, expected);
+
+    bytes wide = header;
+    wide[3] = 2;  // 24-bit changes
+    append(wide, {0xA8, 0x00, 0x00, 0x00});
+    append(wide, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00});
+    append(wide, {0x00, 0x02, 0x00, 0x01, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x11, 0x80, 0x00, 0x00, 0xFF});
+    append(wide, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
+    plan.more_chunks = {{"PCHG", wide}};
+    expect_rendered("pchg-24-bits", build_ilbm(plan), {}, expected);
+}
+
 // Vertical words (ILBM compression 2): a VDAT chunk, its word K (2 + the count of command bytes),
 // the command bytes and the data words, with IFF's pad byte after an odd length where `padded`.
 bytes vdat_chunk(const bytes &commands, const bytes &data, bool padded = true) {
@@ -829,6 +961,15 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
          "its DCOL chunk gives 2, 2 and 2 bits for red, green and blue; each must be 1 to 16, and all within its 3 planes"},
         {"another compression", changed([](ilbm_plan &plan) { plan.compression = 3; }),
          "its compression 3 is none of 0 (none), 1 (ByteRun1) and 2 (vertical words, VDAT)"},
+        {"changes per line of neither size", changed([](ilbm_plan &plan) {
+             plan.more_chunks = {{"PCHG", {0, 0, 0, 4, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1}}};
+         }),
+         "its PCHG's flags 4 say neither 12-bit (1) nor 24-bit (2) changes"},
+        {"changes per line cut short", changed([](ilbm_plan &plan) {
+             plan.more_chunks = {
+                 {"PCHG", {0, 0, 0, 1, 0, 2, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0x80, 0, 0, 0, 2, 0, 0x1F}}};
+         }),
+         "its PCHG ends inside the changes of line 2"},
         {"vertical words with too few VDATs", changed([](ilbm_plan &plan) {
              plan.compression = 2;
              plan.body_bytes = bytes{};

@@ -28,6 +28,10 @@ std::string seconds_of(std::uint64_t microseconds) {
 cycle_animation::cycle_animation(const png_header &header, const iff_picture &picture, const iff_chunks &chunks,
                                  const std::string &name)
     : header_(header), half_brite_(picture.half_brite), cycles_(active_cycles(chunks.cycles)) {
+    if (!picture.line_palette_chunk.empty()) {
+        fail(name + ": its palette changes from line to line (its " + picture.line_palette_chunk +
+             "), which --cycle does not animate; render it without --cycle");
+    }
     if (header.pixels != png_pixels::indexed) {
         fail(name +
              ": its picture is drawn in colours of its own, not of a palette of at most 256 colours (hold-and-modify, "

@@ -30,6 +30,9 @@ public:
     // Whether colours 32 to 63 are those of registers 0 to 31 at half brightness (extra
     // half-brite), so that they follow those registers as they change.
     bool half_brite = false;
+    // The chunk whose palettes change the colours from line to line ("SHAM"); empty where every
+    // line has the same.
+    std::string line_palette_chunk;
     // The shape of its pixels as the BMHD gives it (x to y aspect, in lowest terms), 0 to 0 where
     // it says none.
     pixel_shape shape;

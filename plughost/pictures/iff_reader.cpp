@@ -15,6 +15,9 @@ constexpr std::size_t property_limit = 64;
 // A DRNG of 256 colours and 256 registers, the largest colour cycle.
 constexpr std::size_t cycle_limit = 8 + 4 * 256 + 2 * 256;
 constexpr std::size_t cycles_limit = 256;
+// The most bytes of a palette per line (SHAM, CTBL, PCHG) that are kept: 16 colours for each of
+// 65535 lines is 2 MiB.
+constexpr std::size_t line_palette_limit = std::size_t{4} << 20;
 // How far past the end of its FORM a file is read to count what is left over.
 constexpr std::uint64_t leftover_limit = std::uint64_t{1} << 20;
 
@@ -135,17 +138,24 @@ void iff_reader::read_properties() {
                                                           : id == "DCOL" ? &chunks_.dcol
                                                                          : nullptr;
         std::uint64_t left = std::uint64_t{size} + size % 2;
-        std::optional<std::vector<unsigned char>> cycle_bytes;
+        std::optional<std::vector<unsigned char>> cycle_bytes, line_palette_bytes;
         const bool cycle = (id == "CRNG" || id == "CCRT" || id == "DRNG") && chunks_.cycles.size() < cycles_limit;
+        std::optional<kept_chunk> *line_palette = id == "SHAM"   ? &chunks_.sham
+                                                  : id == "CTBL" ? &chunks_.ctbl
+                                                  : id == "PCHG" ? &chunks_.pchg
+                                                                 : nullptr;
         if (cycle) {
             kept = &cycle_bytes;
+        } else if (line_palette != nullptr) {
+            kept = &line_palette_bytes;
         }
         if (kept != nullptr) {
             // Kept as far as the file has it, read a piece at a time.
             std::vector<unsigned char> bytes;
-            const std::size_t wanted = std::min<std::size_t>(size, id == "CMAP" ? colour_map_limit
-                                                                   : cycle      ? cycle_limit
-                                                                                : property_limit);
+            const std::size_t wanted = std::min<std::size_t>(size, id == "CMAP"              ? colour_map_limit
+                                                                   : cycle                   ? cycle_limit
+                                                                   : line_palette != nullptr ? line_palette_limit
+                                                                                             : property_limit);
             while (bytes.size() < wanted && !file_ended_) {
                 const std::size_t at = bytes.size();
                 bytes.resize(std::min<std::size_t>(wanted, at + 4096));
@@ -158,6 +168,8 @@ void iff_reader::read_properties() {
             *kept = std::move(bytes);
             if (cycle) {
                 chunks_.cycles.emplace_back(id, std::move(*cycle_bytes));
+            } else if (line_palette != nullptr) {
+                *line_palette = kept_chunk{size, std::move(*line_palette_bytes)};
             }
         }
         if (skip(left) < left) {

@@ -23,6 +23,12 @@ struct picture_types {
     std::string named;
 };
 
+// A chunk kept as far as the file has it and up to a limit, with the size its header claims.
+struct kept_chunk {
+    std::uint32_t size = 0;
+    std::vector<unsigned char> bytes;
+};
+
 struct iff_chunks {
     std::string form_type;
     // The last of each that comes before the BODY, the CMAP as whole triplets; a form's reader
@@ -31,6 +37,8 @@ struct iff_chunks {
     // Every colour cycle before the BODY (CRNG, CCRT, DRNG), in the file's order: its chunk's ID
     // and bytes; at most 256 of them.
     std::vector<std::pair<std::string, std::vector<unsigned char>>> cycles;
+    // The last palette of each line before the BODY of each kind (pictures/line_palettes.h).
+    std::optional<kept_chunk> sham, ctbl, pchg;
     // The chunk of the pixels, called the BODY here whatever its form calls it.
     std::string body_id = "BODY";
     bool has_body = false;

@@ -19,6 +19,7 @@
 #include "pictures/colour_defaults.h"
 #include "pictures/contiguous_planes.h"
 #include "pictures/iff_picture.h"
+#include "pictures/line_palettes.h"
 #include "pictures/plane_pixels.h"
 #include "pictures/vertical_words.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t camg_hold_and_modify = 0x800;
 constexpr std::uint32_t camg_extra_half_brite = 0x80;
+constexpr std::uint32_t camg_laced = 0x4;
 constexpr int most_index_planes = 16;
 constexpr int deep_alpha_planes = 32;
 // Deep colour of 16 bits a component, as netpbm's ppmtoilbm writes it: red, green, blue (alpha).
@@ -36,6 +38,10 @@ enum class colour_mode { colour_map, grey, extra_half_brite, hold_and_modify, de
 
 std::uint32_t big_endian_word(const std::vector<unsigned char> &bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+std::uint32_t display_mode(const iff_chunks &chunks) {
+    return chunks.camg && chunks.camg->size() >= 4 ? big_endian_word(*chunks.camg) : 0;
 }
 
 constexpr std::size_t half_brite_registers = 32;
@@ -97,8 +103,26 @@ public:
             transparent_ = bmhd.transparent_colour;
         }
         const auto &cmap = file.chunks().cmap;
-        if (cmap && (indexed_mode() || mode == colour_mode::hold_and_modify)) {
+        const bool registers = indexed_mode() || mode == colour_mode::hold_and_modify;
+        if (cmap && registers) {
             colour_map = *cmap;
+        }
+        cmap_colours_ = colour_map.size() / 3;
+        const iff_chunks &chunks = file.chunks();
+        if (registers) {
+            lines_ = line_palettes::read(chunks, height, (display_mode(chunks) & camg_laced) != 0, name_, defects);
+        } else {
+            for (const auto &[id, chunk] : {std::pair{"SHAM", &chunks.sham}, {"CTBL", &chunks.ctbl}, {"PCHG", &chunks.pchg}}) {
+                if (*chunk) {
+                    defects.push_back("its " + std::string(id) +
+                                      " is ignored: a picture of direct or deep colour has no colour registers");
+                }
+            }
+        }
+        if (lines_) {
+            // The colours of the changes go through the palette plug-in after those of the CMAP.
+            colour_map.insert(colour_map.end(), lines_->triplets().begin(), lines_->triplets().end());
+            line_palette_chunk = lines_->chunk();
         }
         if (mode == colour_mode::direct) {
             const auto &dcol = *file.chunks().dcol;
@@ -106,7 +130,10 @@ public:
         }
     }
 
-    png_header header(const std::vector<unsigned char> &colours) override {
+    png_header header(const std::vector<unsigned char> &decoded) override {
+        const auto cmap_end = decoded.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.size(), 3 * cmap_colours_));
+        const std::vector<unsigned char> colours(decoded.begin(), cmap_end);
+        line_colours_.assign(cmap_end, decoded.end());
         table_ = colours;
         const int planes = bmhd_.planes;
         if (mode_ == colour_mode::grey) {
@@ -128,6 +155,15 @@ public:
             const std::size_t held = fill_registers(table_, registers_, base_ramp(data_bits));
             held_ = colours.empty() ? registers_ : held;
         }
+        if (lines_) {
+            // The registers that the lines' palettes set are the file's, not defaults.
+            std::size_t set = 0;
+            for (std::size_t change = 0; change < lines_->triplets().size() / 3; ++change) {
+                set = std::max<std::size_t>(set, std::size_t{lines_->register_of(change)} + 1);
+            }
+            held_ = std::max(held_ == SIZE_MAX ? 0 : held_, std::min(set, registers_));
+            base_table_ = table_;
+        }
         if (mode_ == colour_mode::deep) {
             const std::uint32_t most = (1u << (planes / 3)) - 1;
             for (std::uint32_t level = 0; level <= most; ++level) {
@@ -136,7 +172,7 @@ public:
         }
         png_header png{width, height, png_pixels::rgb, {}, {}};
         const std::size_t entries = table_.size() / 3;
-        if (indexed_mode() && !mask_plane_ && entries <= 256 && planes <= 8) {
+        if (indexed_mode() && !lines_ && !mask_plane_ && entries <= 256 && planes <= 8) {
             png.pixels = png_pixels::indexed;
             png.palette = table_;
             // A transparent colour beyond the colour map is black, as netpbm shows it.
@@ -169,6 +205,9 @@ public:
     }
 
     void convert(const unsigned char *stored, unsigned char *pixels, std::uint32_t row) override {
+        if (lines_) {
+            change_registers(row);
+        }
         if (mode_ == colour_mode::wide_deep) {
             convert_wide(stored, pixels);
             return;
@@ -293,6 +332,31 @@ private:
         }
     }
 
+    // The registers as the lines' palettes have changed them by row `row`: from the CMAP's on,
+    // the changes of each row before it and its own; extra half-brite's halves follow theirs.
+    void change_registers(std::uint32_t row) {
+        if (row < next_row_) {
+            table_ = base_table_;
+            changes_made_ = 0;
+        }
+        const bool halves = mode_ == colour_mode::extra_half_brite;
+        const std::size_t registers = halves ? half_brite_registers : table_.size() / 3;
+        for (const std::size_t end = lines_->changes_through(row); changes_made_ < end; ++changes_made_) {
+            const std::size_t reg = lines_->register_of(changes_made_);
+            if (reg >= registers) {
+                continue;
+            }
+            for (std::size_t c = 0; c < 3; ++c) {
+                const unsigned char value = line_colours_[3 * changes_made_ + c];
+                table_[3 * reg + c] = value;
+                if (halves) {
+                    table_[3 * (reg + half_brite_registers) + c] = static_cast<unsigned char>(value >> 1);
+                }
+            }
+        }
+        next_row_ = row + 1;
+    }
+
     // The first pixel of a register that the colour map leaves out is told once.
     void note_default_register(std::uint32_t x, std::uint32_t row, std::uint32_t index) {
         if (!default_told_ && index >= held_) {
@@ -310,6 +374,12 @@ private:
     std::optional<body_reader> interleaved_;
     std::optional<contiguous_planes> contiguous_;
     std::optional<vertical_words> vertical_;
+    std::size_t cmap_colours_ = 0;  // the first of the colour map's colours are the CMAP's
+    std::optional<line_palettes> lines_;
+    std::vector<unsigned char> line_colours_;  // the colours of the lines' changes, decoded
+    std::vector<unsigned char> base_table_;    // the registers before the changes
+    std::size_t changes_made_ = 0;
+    std::uint32_t next_row_ = 0;
     std::vector<std::uint32_t> values_;
     std::vector<unsigned char> table_;  // what the colour indices give
     std::size_t registers_ = 0;         // the registers that the values index
@@ -356,7 +426,7 @@ private:
 colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd, std::vector<std::string> &defects) {
     const iff_chunks &chunks = file.chunks();
     const int planes = bmhd.planes;
-    const std::uint32_t camg = chunks.camg && chunks.camg->size() >= 4 ? big_endian_word(*chunks.camg) : 0;
+    const std::uint32_t camg = display_mode(chunks);
     const bool has_colour_map = chunks.cmap && !chunks.cmap->empty();
     if (chunks.dcol) {
         const auto &dcol = *chunks.dcol;
