@@ -959,6 +959,11 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
              plan.dcol = {{2, 2, 2}};
          }),
          "its DCOL chunk gives 2, 2 and 2 bits for red, green and blue; each must be 1 to 16, and all within its 3 planes"},
+        {"direct colour of more planes than a pixel's 32 bits", changed([](ilbm_plan &plan) {
+             plan.planes = 33;
+             plan.dcol = {{8, 8, 8}};
+         }),
+         "its DCOL picture has 33 planes; plughost renders direct colour of 32 planes at most"},
         {"another compression", changed([](ilbm_plan &plan) { plan.compression = 3; }),
          "its compression 3 is none of 0 (none), 1 (ByteRun1) and 2 (vertical words, VDAT)"},
         {"changes per line of neither size", changed([](ilbm_plan &plan) {

@@ -429,6 +429,11 @@ colour_mode mode_of(const iff_reader &file, const bitmap_header &bmhd, std::vect
     const std::uint32_t camg = display_mode(chunks);
     const bool has_colour_map = chunks.cmap && !chunks.cmap->empty();
     if (chunks.dcol) {
+        // A pixel's value is read as 32 bits.
+        if (planes > 32) {
+            fail(file.name() + ": its DCOL picture has " + std::to_string(planes) +
+                 " planes; plughost renders direct colour of 32 planes at most");
+        }
         const auto &dcol = *chunks.dcol;
         if (dcol.size() < 3 || dcol[0] < 1 || dcol[1] < 1 || dcol[2] < 1 || dcol[0] > 16 || dcol[1] > 16 || dcol[2] > 16 ||
             dcol[0] + dcol[1] + dcol[2] > planes) {
