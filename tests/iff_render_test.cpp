@@ -580,6 +580,69 @@ TEST_F(iff_render, renders_a_picture_of_a_list_or_cat_picked_by_index) {
     }
 }
 
+// A container whose size is off is drawn as its FORMs lie, with a warning for whichever picture
+// is drawn (an error with --strict): short of its contents, or longer than the file.
+TEST_F(iff_render, tells_a_container_whose_size_is_off_whichever_picture_it_draws) {
+    ilbm_plan first = picture_of(3, 20, 3, 8, 76);
+    first.colour_map = colour_map_of(8, 77);
+    const bytes one = build_ilbm(first), two = build_rgbn(9, 4, true, {{10, 20, 30, false, 36}});
+    const bytes good = build_container("CAT ", {one, two});
+    const std::uint32_t size = static_cast<std::uint32_t>(good.size() - 8);
+    const auto with_size = [&](std::uint32_t claimed) {
+        bytes file = good;
+        for (int k = 0; k < 4; ++k) {
+            file[4 + static_cast<std::size_t>(k)] = static_cast<unsigned char>(claimed >> (24 - 8 * k));
+        }
+        return file;
+    };
+    const std::string claims = "its CAT claims " + std::to_string(size - 4) + " bytes; ";
+    const struct {
+        bytes file;
+        const char *index;
+        std::string told;
+    } cases[] = {
+        {with_size(size - 4), "0", claims + "its contents run 4 bytes past that"},
+        {with_size(size - 4), "1", claims + "its FORM runs 4 bytes past that"},
+        {with_size(size + 6), "0", "its CAT claims " + std::to_string(size + 6) + " bytes; the file ends 6 bytes short of that"},
+        {good, "1", ""},
+    };
+    for (const auto &each : cases) {
+        write_bytes(path("cat.iff"), each.file);
+        const run_result result = run({"render", path("cat.iff"), "-o", path("cat.png"), "--index", each.index});
+        EXPECT_EQ(result.status, 0) << result;
+        EXPECT_EQ(result.err, each.told.empty() ? ""
+                                                : "plughost: warning: " + path("cat.iff") + ": " + each.told +
+                                                      " (--strict makes this an error)\n")
+            << each.index;
+        if (!each.told.empty()) {
+            EXPECT_EQ(run({"render", path("cat.iff"), "-o", path("cat.png"), "--index", each.index, "--strict"}).status, 1);
+        }
+    }
+}
+
+// A file of a colour map alone, without a BMHD, is that colour map as one row, as with a BMHD; a
+// PBM without a BODY says so, and where the colour map is.
+TEST_F(iff_render, draws_a_colour_map_alone_and_says_what_a_file_without_a_body_lacks) {
+    ilbm_plan map_only;
+    map_only.colour_map = colour_map_of(3, 78);
+    map_only.body = false;
+    bytes file = build_ilbm(map_only);
+    const std::size_t bmhd = std::string(file.begin(), file.end()).find("BMHD");
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(bmhd), file.begin() + static_cast<std::ptrdiff_t>(bmhd + 28));
+    file[7] = static_cast<unsigned char>(file[7] - 28);
+    bytes expected;
+    for (std::size_t k = 0; k < 9; k += 3) {
+        expected.insert(expected.end(), {map_only.colour_map[k], map_only.colour_map[k + 1], map_only.colour_map[k + 2], 255});
+    }
+    expect_rendered("map-without-bmhd", file, {}, expected);
+
+    map_only.form = "PBM ";
+    write_bytes(path("pbm-map.iff"), build_ilbm(map_only));
+    EXPECT_EQ(run({"render", path("pbm-map.iff"), "-o", path("pbm-map.png")}).err,
+              "plughost: " + path("pbm-map.iff") +
+                  ": it has no BODY chunk, only a colour map, which plughost palette FILE.iff writes\n");
+}
+
 TEST_F(iff_render, forgives_the_defects_that_real_files_have_with_a_warning) {
     // A packed picture whose BODY has an odd size, so that the file ends in a pad byte.
     bytes good;

@@ -89,6 +89,8 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
     // The FORMs of a LIST or CAT, and of those inside it, in the order of the file.
     top_level_form_ = false;
     const std::string container = id == "CAT " ? "CAT" : id;
+    container_ = container;
+    container_end_ = 8 + std::uint64_t{big_endian(head + 4)};
     std::uint32_t pictures = 0;
     unsigned char chunk[8];
     while (read(chunk, sizeof chunk) == sizeof chunk) {
@@ -102,6 +104,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
             if (chunk_id == "FORM" && is_picture(text_of(form_type, 4))) {
                 if (pictures == index) {
                     chosen(text_of(form_type, 4));
+                    form_start_ = position_ - 4;
                     form_end_ = position_ + size - 4;
                     return;
                 }
@@ -202,6 +205,47 @@ std::uint64_t iff_reader::body_available() const {
     return std::min(chunks_.body_size, in_file > body_start_ ? in_file - body_start_ : 0);
 }
 
+// What follows the picture is the rest of its LIST's or CAT's contents, which end where the
+// container's size says (in a file, found by seeking); its nested LISTs and CATs are entered.
+void iff_reader::container_defects(std::vector<std::string> &lines) {
+    const auto past = [&](std::uint64_t end, const std::string &what) {
+        lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; " + what + " " +
+                        bytes_text(end - container_end_) + " past that");
+    };
+    if (form_end_ > container_end_) {
+        past(form_end_, "its FORM runs");
+        return;
+    }
+    // The rest of the picture's FORM, and its pad byte.
+    const std::uint64_t form_end = form_end_ + (form_end_ - form_start_) % 2;
+    if (form_end > position_ && skip(form_end - position_) < form_end - position_) {
+        return;
+    }
+    unsigned char chunk[8];
+    while (position_ < container_end_) {
+        const std::size_t got = read(chunk, sizeof chunk);
+        if (got < sizeof chunk) {
+            lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; the file ends " +
+                            bytes_text(container_end_ - (position_ - got)) + " short of that");
+            return;
+        }
+        const std::uint32_t size = big_endian(chunk + 4);
+        const std::string id = text_of(chunk, 4);
+        const std::uint64_t span =
+            id == "LIST" || id == "CAT " ? std::min<std::uint64_t>(size, 4) : std::uint64_t{size} + size % 2;
+        const std::uint64_t end = position_ + std::uint64_t{size};
+        if (end > container_end_) {
+            past(end, "its contents run");
+            return;
+        }
+        if (skip(span) < span) {
+            lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; the file ends inside its " +
+                            escaped_text(id) + " chunk");
+            return;
+        }
+    }
+}
+
 std::vector<std::string> iff_reader::defects() {
     std::vector<std::string> lines;
     if (!chunks_.has_body) {
@@ -218,7 +262,8 @@ std::vector<std::string> iff_reader::defects() {
         lines.push_back("its " + chunks_.body_id + " runs " + bytes_text(body_end - form_end_) + " past the end of its FORM");
     }
     if (!top_level_form_) {
-        return lines;  // what follows is the LIST's or CAT's other content
+        container_defects(lines);
+        return lines;
     }
     const bool padded = chunks_.body_size % 2 == 0 || skip(1) == 1;
     if (position_ < form_end_) {

@@ -76,12 +76,16 @@ private:
     std::uint64_t skip(std::uint64_t count);
     void find_picture(std::uint32_t index, const picture_types &pictures);
     void read_properties();
+    void container_defects(std::vector<std::string> &lines);
 
     byte_source &source_;
     iff_chunks chunks_;
     std::uint64_t position_ = 0;
-    bool top_level_form_ = true;  // the picture is the file's own FORM, not one in a LIST or CAT
-    std::uint64_t form_end_ = 0;  // where the picture FORM ends by its size
+    bool top_level_form_ = true;       // the picture is the file's own FORM, not one in a LIST or CAT
+    std::uint64_t form_start_ = 8;     // where the picture FORM's data starts
+    std::uint64_t form_end_ = 0;       // and where it ends by its size
+    std::string container_;            // "LIST" or "CAT", where the picture is in one
+    std::uint64_t container_end_ = 0;  // where that ends by its size
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;
     bool file_ended_ = false;

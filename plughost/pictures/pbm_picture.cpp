@@ -61,10 +61,11 @@ private:
 }  // namespace
 
 std::unique_ptr<iff_picture> open_pbm(iff_reader &file) {
-    const bitmap_header bmhd = read_bitmap_header(file);
     if (!file.chunks().has_body) {
-        fail(file.name() + ": it has no BODY chunk");
+        fail(file.name() + ": it has no BODY chunk" +
+             (file.chunks().cmap ? std::string(", only a colour map, which plughost palette FILE.iff writes") : ""));
     }
+    const bitmap_header bmhd = read_bitmap_header(file);
     if (bmhd.planes != 8) {
         fail(file.name() + ": a PBM picture of " + std::to_string(bmhd.planes) + " planes; plughost renders those of 8");
     }

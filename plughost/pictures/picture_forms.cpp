@@ -47,6 +47,10 @@ std::unique_ptr<iff_picture> open_picture(iff_reader &file) {
     for (const picture_form &form : forms) {
         if (file.chunks().form_type == form.type) {
             std::unique_ptr<iff_picture> picture = form.open(file);
+            // A colour map alone may come without a BMHD, and has no shape.
+            if (!file.chunks().bmhd) {
+                return picture;
+            }
             const bitmap_header bmhd = read_bitmap_fields(file);
             if (bmhd.x_aspect != 0 && bmhd.y_aspect != 0) {
                 const auto common = static_cast<std::uint32_t>(std::gcd(bmhd.x_aspect, bmhd.y_aspect));
