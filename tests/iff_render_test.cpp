@@ -620,6 +620,22 @@ TEST_F(iff_render, tells_a_container_whose_size_is_off_whichever_picture_it_draw
     }
 }
 
+// A CMYK chunk gives the colours of a picture without a CMAP, as netpbm converts them, and is
+// told; where the file has a CMAP too, that is the colours, untold.
+TEST_F(iff_render, takes_the_colours_of_a_cmyk_chunk_where_there_is_no_cmap) {
+    ilbm_plan plan = picture_of(2, 9, 2, 4, 79);
+    plan.more_chunks = {{"CMYK", {0, 0, 0, 0, 255, 0, 0, 0, 0, 128, 0, 64, 10, 20, 30, 40}}};
+    write_bytes(path("cmyk.iff"), build_ilbm(plan));
+    const run_result result = run({"render", path("cmyk.iff"), "-o", path("cmyk.png")});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.err, "plughost: warning: " + path("cmyk.iff") +
+                              ": it has no CMAP; its colours are those of its CMYK chunk, converted as netpbm converts them "
+                              "(--strict makes this an error)\n");
+    EXPECT_EQ(read_png_rgba(path("cmyk.png")).pixels, ilbmtoppm(path("cmyk.iff")));
+    plan.colour_map = colour_map_of(4, 80);
+    expect_rendered("cmyk-and-cmap", build_ilbm(plan));
+}
+
 // A file of a colour map alone, without a BMHD, is that colour map as one row, as with a BMHD; a
 // PBM without a BODY says so, and where the colour map is.
 TEST_F(iff_render, draws_a_colour_map_alone_and_says_what_a_file_without_a_body_lacks) {

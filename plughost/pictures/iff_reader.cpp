@@ -34,6 +34,26 @@ std::string bytes_text(std::uint64_t count) { return std::to_string(count) + (co
 iff_reader::iff_reader(byte_source &source, std::uint32_t index, const picture_types &pictures) : source_(source) {
     find_picture(index, pictures);
     read_properties();
+    colours_from_cmyk();
+}
+
+// A CMYK chunk gives the colours of a file that has no CMAP: each of red, green and blue is
+// 255 - (C x (255 - K) / 255 + K) of its cyan, magenta or yellow C and the black K, in whole
+// numbers as netpbm's ilbmtoppm converts them.
+void iff_reader::colours_from_cmyk() {
+    if ((chunks_.cmap && !chunks_.cmap->empty()) || !cmyk_ || cmyk_->size() < 4) {
+        return;
+    }
+    std::vector<unsigned char> triplets;
+    for (std::size_t at = 0; at + 4 <= cmyk_->size(); at += 4) {
+        const unsigned black = (*cmyk_)[at + 3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            const unsigned ink = (*cmyk_)[at + c] * (255 - black) / 255 + black;
+            triplets.push_back(static_cast<unsigned char>(255 - std::min(ink, 255u)));
+        }
+    }
+    chunks_.cmap = std::move(triplets);
+    chunks_.cmap_from_cmyk = true;
 }
 
 std::size_t iff_reader::read(unsigned char *to, std::size_t count) {
@@ -139,6 +159,7 @@ void iff_reader::read_properties() {
                                                           : id == "CMAP" ? &chunks_.cmap
                                                           : id == "CAMG" ? &chunks_.camg
                                                           : id == "DCOL" ? &chunks_.dcol
+                                                          : id == "CMYK" ? &cmyk_
                                                                          : nullptr;
         std::uint64_t left = std::uint64_t{size} + size % 2;
         std::optional<std::vector<unsigned char>> cycle_bytes, line_palette_bytes;
@@ -156,6 +177,7 @@ void iff_reader::read_properties() {
             // Kept as far as the file has it, read a piece at a time.
             std::vector<unsigned char> bytes;
             const std::size_t wanted = std::min<std::size_t>(size, id == "CMAP"              ? colour_map_limit
+                                                                   : id == "CMYK"            ? colour_map_limit / 3 * 4
                                                                    : cycle                   ? cycle_limit
                                                                    : line_palette != nullptr ? line_palette_limit
                                                                                              : property_limit);
@@ -248,6 +270,9 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
 
 std::vector<std::string> iff_reader::defects() {
     std::vector<std::string> lines;
+    if (chunks_.cmap_from_cmyk) {
+        lines.push_back("it has no CMAP; its colours are those of its CMYK chunk, converted as netpbm converts them");
+    }
     if (!chunks_.has_body) {
         return lines;
     }

@@ -34,6 +34,8 @@ struct iff_chunks {
     // The last of each that comes before the BODY, the CMAP as whole triplets; a form's reader
     // checks their sizes.
     std::optional<std::vector<unsigned char>> bmhd, cmap, camg, dcol;
+    // The CMAP is that of a CMYK chunk, in a file without one.
+    bool cmap_from_cmyk = false;
     // Every colour cycle before the BODY (CRNG, CCRT, DRNG), in the file's order: its chunk's ID
     // and bytes; at most 256 of them.
     std::vector<std::pair<std::string, std::vector<unsigned char>>> cycles;
@@ -76,6 +78,7 @@ private:
     std::uint64_t skip(std::uint64_t count);
     void find_picture(std::uint32_t index, const picture_types &pictures);
     void read_properties();
+    void colours_from_cmyk();
     void container_defects(std::vector<std::string> &lines);
 
     byte_source &source_;
@@ -89,6 +92,7 @@ private:
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;
     bool file_ended_ = false;
+    std::optional<std::vector<unsigned char>> cmyk_;
 };
 
 #endif
