@@ -7,11 +7,20 @@
 #                              (DPkg::Lock::Timeout), and dpkg, which fails at once on a held lock,
 #                              is run again. Where package_log names a file, COMMAND's output goes
 #                              there and only the lines on waiting reach standard error.
-package_lock_files=${PACKAGE_LOCK_FILES:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock}
+# The locks, or those of PACKAGE_LOCK_FILES, a list with : between its files.
+IFS=: read -ra package_lock_files <<<"${PACKAGE_LOCK_FILES:-/var/lib/dpkg/lock-frontend:/var/lib/dpkg/lock:/var/lib/apt/lists/lock:/var/cache/apt/archives/lock}"
 package_lock_holder() {  # prints "process PID (COMMAND) holds FILE" for a held lock, if any
-  lslocks --noheadings --raw --output PID,COMMAND,PATH 2>/dev/null |
-    awk -v files="$package_lock_files" 'BEGIN { n = split(files, f, " "); for (i = 1; i <= n; i++) lock[f[i]] = 1 }
-      $3 in lock { print "process " $1 " (" $2 ") holds " $3; exit }'
+  # The kernel lists each lock by its file's device and inode (/proc/locks), whatever its path.
+  local file id pid
+  for file in "${package_lock_files[@]}"; do
+    id=$(stat -c '%Hd %Ld %i' "$file" 2>/dev/null) || continue
+    id=$(printf '%02x:%02x:%s' $id)
+    pid=$(awk -v id="$id" '$2 == "->" { next } $6 == id { print $5; exit }' /proc/locks)
+    if [ -n "$pid" ]; then
+      echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo gone)) holds $file"
+      return
+    fi
+  done
 }
 
 wait_for_package_manager() {  # [DEADLINE]: the value of $SECONDS to wait until (by default the limit from now)

@@ -8,21 +8,25 @@ set -u
 . "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export PACKAGE_LOCK_FILES="$work/lock-frontend $work/lock"
+export PACKAGE_LOCK_FILES="$work/lock-frontend:$work/lock"
 . "$(dirname "$0")/../scripts/package-lock.sh"
 : >"$work/lock-frontend" && : >"$work/lock"
 
 hold() {  # FILE SECONDS: holds FILE's lock for that long, in the background, once it has it
   flock --close "$1" sleep "$2" </dev/null >/dev/null 2>&1 &
   holder=$!
-  until lslocks --noheadings --raw --output PATH | grep -qx "$1"; do sleep 0.05; done
+  local tries=0
+  until [ -n "$(package_lock_holder)" ]; do
+    [ $((tries += 1)) -le 200 ] || { echo "flock did not take $1 within 10 s"; return 1; }
+    sleep 0.05
+  done
 }
 ran() {  # the stand-in for a package command: notes each run with the time
   echo "run at $SECONDS" >>"$work/runs"
 }
 a_held_lock_is_waited_for_and_named_once() {
   rm -f "$work/runs"
-  hold "$work/lock" 3
+  hold "$work/lock" 3 || return
   package_step ran 2>"$work/said" || return
   cat "$work/said"
   [ "$(grep -c '' "$work/said")" = 1 ] && grep -q "waiting for the package manager, up to 600 s: process [0-9]* (flock) holds $work/lock\$" "$work/said" &&
@@ -30,7 +34,7 @@ a_held_lock_is_waited_for_and_named_once() {
 }
 a_lock_held_past_the_limit_fails_in_one_line_and_runs_nothing() {
   rm -f "$work/runs"
-  hold "$work/lock-frontend" 10
+  hold "$work/lock-frontend" 10 || return
   ! PACKAGE_LOCK_SECONDS=1 package_step ran 2>"$work/said" || return
   cat "$work/said"
   kill "$holder"
