@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streams the benchmark writes to; what the platform offers differs, so each platform has
 // its own file.
 #ifndef BENCH_STREAMS_H

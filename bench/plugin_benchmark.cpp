@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast the plug-ins are against the floor that no plug-in can beat: the bare block write of
 // the same bytes to the same stream, measured in the same run. Two streams:
 //   warm:   the null device with a 1 MiB buffer, rewound between batches of calls;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages of a Linux build for the prefix /usr and the multiarch library folder (the
 # presets deb-amd64 and deb-i386: cmake --workflow --preset deb-amd64):
 #   palette-picture-plugins      the plug-ins, Multi-Arch: same, so that those of two

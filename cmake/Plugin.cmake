@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # add_plugin(NAME SOURCES... [VARIANT]): one of this project's plug-ins, built by the kit's rules
 # (kit/ProcessPlugin.cmake, which the installed package gives plug-in authors) and for speed.
 # A VARIANT (a test build's pinned copy) is neither installed nor listed among the plug-ins.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The programs of a Windows build (tests, tools) use the C runtime of its plug-ins, so that the
 # streams they hand over are that runtime's.
 include(${CMAKE_CURRENT_LIST_DIR}/kit/WindowsRuntime.cmake)

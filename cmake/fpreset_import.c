@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* mingw-w64's import libraries of msvcr110.dll and msvcr120.dll give _fpreset as a function of
    the DLL, which the program's start-up code defines too (its own choice of the x87 settings, in
    libmingw32). fesetenv reaches _fpreset through the import's pointer, which would link the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* _setjmp(buffer, frame) as the 64-bit UCRT provides it: a jump, not a call, so that the
    saved context is the caller's own. */
     .text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzzers share besides the guarded record: reading numbers from the input, and
 // reporting a finding.
 #ifndef FUZZ_RECORD_H

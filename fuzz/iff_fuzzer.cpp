@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as an IFF picture file: the reader and each form's reader take them as far as they
 // go, row by row as render does, and refuse what they cannot read with one line; a picture's
 // rows have the sizes its header promised. Memory limits (scripts/fuzz.sh) make an allocation

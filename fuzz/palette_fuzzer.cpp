@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any command and any count into the four palette plug-ins, with a source of exactly the entries
 // a write may read; checks the record, the error flag and the stream after every call.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a Windows plug-in and as its host: the reader refuses or reads them, and never
 // reads outside them (AddressSanitizer watches the copy, which has no byte to spare).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any command and any geometry into the picture plug-in, with a source of exactly the bytes a
 // write may read (the last gap excluded); checks the record, the error flag and the stream.
 #include <cstring>

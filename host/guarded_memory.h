@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory in whole pages whose access a host takes away, so that a plug-in that reads or writes
 // a byte it may not touch crashes at once: the tests lay sources and records out in it, and so
 // does validate. Each platform has its own file.

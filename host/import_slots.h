@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slots through which a loaded library calls the functions of other libraries that it names:
 // on Linux the entries of its global offset table bound to a symbol by name, on Windows the
 // entries of its import address table imported by name. A host that points a slot elsewhere sees

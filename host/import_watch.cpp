@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each watched function gets a stand-in of its own, so that the stand-in knows the name without
 // reading the call's arguments, whose types it does not know; it never returns, so neither the
 // arguments nor the calling convention matter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While a watch lives, a loaded library's own calls of the functions it is given do not reach
 // them: each instead calls the handler with the function's name, and the handler must not return
 // (validate's answers its check and ends the process). Calls of other functions, and every call

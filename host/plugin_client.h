@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of the contract as calls, for hosts that hold a plug-in's entry point.
 // Each helper fills a fresh record, so no result of an earlier call can be mistaken for one.
 #ifndef PLUGIN_CLIENT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What loading a plug-in means on every platform; the loading itself is in one file per platform.
 #include "plugin_library.h"
 

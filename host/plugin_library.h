@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads one plug-in library at run time and finds its entry point, as any host must.
 #ifndef PLUGIN_LIBRARY_H
 #define PLUGIN_LIBRARY_H

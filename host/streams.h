@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams that a host hands to the plug-ins when it is not writing to a file of the user's: one
 // that keeps what is written, one that refuses every write, and a temporary file. plughost, the
 // tests, the fuzzers and the benchmark all take them from here; each platform has its own file.

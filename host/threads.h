@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locks, conditions and threads of the system's own: on Windows its SRW locks, condition
 // variables and threads. mingw-w64's win32 thread model, which Debian's compilers of the plain
 // names have, gives no std::mutex, std::condition_variable or std::thread, so the host library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What counting does alike on every platform; PLATFORM/write_counter.cpp starts and stops it.
 #include "write_counter.h"
 

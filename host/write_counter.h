@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sees every block write (fwrite) that a loaded plug-in makes, stream by stream, so that a host
 // can check "one block write" a palette and one a line: validate does, and so do the tests. On
 // Linux the program stands in for the C library's fwrite, which the plug-ins bind to when they

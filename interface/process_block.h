@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * process_block.h - the whole contract between a host and a palette or picture plug-in.
  *

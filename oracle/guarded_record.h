@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record with guard bytes behind it, every byte starting from a pattern, that names the first
 // byte a call changed outside the fields it may write.
 #ifndef GUARDED_RECORD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five plug-ins of this project as a host knows them: name, kind, description text,
 // entry size, and a plain reference decoder written from each format's description.
 #ifndef KNOWN_PLUGINS_H

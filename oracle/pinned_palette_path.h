@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests, the fuzzers and the benchmark run the palette plug-ins pinned to one decode path
 // when PALETTE_PATH names it (a row of the decode path table): a test build keeps those copies in
 // decode-paths/PATH/ of the build tree, beside bin/. Without it they load the shipped libraries,

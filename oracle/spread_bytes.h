@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic bytes for checking plug-ins with.
 #ifndef SPREAD_BYTES_H
 #define SPREAD_BYTES_H

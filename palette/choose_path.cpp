@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path is chosen at the first palette write, as the first row of the decode path table that
 // this processor runs, and kept for later calls. Nothing runs at load: the choice is a
 // zero-initialised static that any thread may fill, always with the same value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways the palette frame decodes a run of entries into `staging`, one per instruction set.
 // Each path file compiles the member's format (format.h) with its own instruction set, and all
 // paths give the same bytes. A path decodes count entries (0 to 256) from exactly the count *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame shared by every palette plug-in. A member is its folder's format.h:
 //
 //   struct palette_format {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plughost: a command-line host for the palette and picture plug-ins.
 #include <cerrno>
 #include <cstdio>

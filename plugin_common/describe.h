@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description command, the same in every plug-in.
 #ifndef DESCRIBE_H
 #define DESCRIBE_H

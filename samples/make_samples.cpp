@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample data: one 16-colour palette in each palette format, a 320 x 200 interleaved
 // bitplane picture of 4 planes with 2 gap bytes behind each 40-byte line, and the same picture as
 // an IFF ILBM file, as an Amiga paint program stores one of a low-resolution NTSC screen.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The speed benchmark on every target: Linux x86-64, Linux i686, and Windows i686 and x86-64
 # under Wine, each a Release build with the palette plug-ins pinned to each decode path beside
 # the shipped ones. Prints one table per target.

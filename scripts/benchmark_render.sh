@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The render benchmark: plughost render of large IFF pictures against ffmpeg (`ffmpeg -i F
 # out.png`) and netpbm (`ilbmtoppm | pnmtopng`) on the same files: wall time, peak memory (the
 # largest resident set of the run's processes) and the PNG's size, one line each, then for each

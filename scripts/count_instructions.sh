@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions that each palette plug-in's decode paths execute for a palette under qemu-user, on
 # a target whose times under emulation mean nothing: the count for a palette of 256 entries less
 # that for one entry (its decoding and the stream's copy of 255 triplets), each instruction

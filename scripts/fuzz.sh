@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs each fuzzer for FUZZ_SECONDS (default 15) from the seeds in fuzz/corpus, keeping what it
 # finds in build/fuzz/corpus-NAME: the palette fuzzer once for each decode path, the picture,
 # PE and IFF fuzzers once, all side by side. Builds the fuzz preset first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: build the plug-ins and plughost, list the plug-ins, render the sample picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that install or remove packages. On a new cloud machine the unattended
 # upgrades hold the package manager's locks for minutes after it starts:
 #   wait_for_package_manager   waits until no program holds them, saying once that it waits and

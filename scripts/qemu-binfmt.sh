@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs COMMAND where the kernel starts the programs of other Linux architectures through
 # qemu-user, as on a machine with Debian's qemu-user-binfmt, so that a program under emulation
 # can start programs of its own (plughost starts itself again, its tests start plughost). The

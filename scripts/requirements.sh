@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes sure the tools that the builds and tests need are on this machine. As root on Debian
 # it installs what is missing; elsewhere it names the missing packages and the command that
 # installs them, and fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Unpacks the libraries that plughost links (libpng, zlib, giflib) of another Debian architecture
 # into FOLDER, for an architecture whose packages this machine cannot install: multiarch installs
 # a library of another architecture only at the very version of this machine's, which Debian's

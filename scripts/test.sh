@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every test. Each suite below builds its own tree and runs its tests; independent suites run
 # side by side, each into a log of its own (build/logs/SUITE.log), which is printed when the
 # suite fails. The closing line counts the suites that passed and failed.

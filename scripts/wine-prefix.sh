@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Wine scripts: the environment of a Wine prefix of the build tree's own (win32
 # or win64, the first argument), so that nothing touches the user's ~/.wine and Wine's own
 # messages stay out of the programs' output; the prefix is made on first use.

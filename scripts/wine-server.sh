@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts or stops one Wine server for the build tree's prefix (scripts/wine-prefix.sh) that
 # stays up between programs: a program started while an idle server shuts down can fail to
 # start ("wineserver crashed"), so a run of many programs keeps one server up throughout. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-ins allocate nothing while they serve calls. The executable stands in for the C
 // library's allocation functions, and the plug-ins bind to them when they are loaded.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian packages of every architecture as a user or a host vendor has them: lintian finds
 # no error in any, each has plughost where the target's libpng is installed here, the plug-ins
 # of amd64, i386, arm64 and armhf install side by side on this machine with plughost and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every C and C++ file of the tree is in the style of .clang-format: prints each file that
 # clang-format would change, with the first lines that it would change.
 #   check_format.sh SOURCE_DIR

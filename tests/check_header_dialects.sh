@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The contract header in every dialect that hosts are written in: C89 to C17 and C++98 to C++20
 # with GCC and Clang (-pedantic-errors), 32- and 64-bit, and Clang as Visual C++ 6.0 (1200) to
 # 2022 (1938), C and C++, both widths, against stand-ins for those compilers' C headers, with a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a native and a Windows build as a packager would and uses the installs as people do:
 # the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
 # a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
@@ -15,7 +16,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(fresh_folder "$native/install-check")
 prefix=$work/prefix
 check "install --strip" cmake --install "$native" --prefix "$prefix" --strip
-for file in bin/plughost include/process_block.h share/doc/palette_picture_plugins/README.md \
+for file in bin/plughost include/process_block.h share/doc/palette_picture_plugins/README.md share/doc/palette_picture_plugins/LICENSE \
     share/man/man1/plughost.1 lib/cmake/PalettePicturePlugins/PalettePicturePluginsConfig.cmake \
     lib/palette-picture-plugins/colormap_word12.so lib/palette-picture-plugins/image_planerows.so; do
   check "installs $file" test -f "$prefix/$file"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what each plug-in library shows the loader: it defines the one symbol `process`
 # and needs nothing but the C runtime.
 #   check_library_interface.sh elf READELF libc LIBRARY...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The package steps of the scripts (scripts/package-lock.sh) wait for another program that holds
 # the package manager's locks, say so once and name it, and give up in one line at their limit; a
 # command that meets a lock taken in between is run again, any other failure is returned as it is.

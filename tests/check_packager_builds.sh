@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every cross target built as a packager builds it: with the toolchain files of cmake/toolchains
 # (which the installs carry), which name the compilers, the system and where to find the
 # target's libraries (for Linux the cross C library's folder and Debian's multiarch ones), but

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the checkout's commit twice, from two clones in folders of different names, and
 # compares what ships byte for byte: the Debian packages and the archive of Linux x86-64, and
 # the DLLs and the archive of Windows x86-64 (the plug-ins alone, whose links are plughost.exe's).

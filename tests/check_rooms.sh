@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # plughost's rooms point one way: every include line of a file in plughost/ names a header of its
 # own room, of a room on a lower line of plughost/rooms.txt, or of a library outside plughost;
 # never one of its own line or above (so no two rooms include each other). Prints each include

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # plughost's static checks of every Windows build in the build folder: each build's DLLs pass
 # their file checks on their own, and against the host program of every build (its
 # runtime_smoke.exe) they pass exactly where the host has the same bitness and C runtime.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # plughost's tests against a Windows build's plughost.exe under Wine: the Linux test program
 # runs it as people run it there, with that build's plug-ins, samples and test plug-ins. The
 # tests of what only a POSIX system has (file modes and owners, links, signals, terminals,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The check lines of the suites that are scripts, sourced by them: `work=$(fresh_folder DIR)`
 # empties their work folder, `check WHAT COMMAND...` runs COMMAND into $work/last.log and prints
 # "ok WHAT", or "FAIL WHAT:" with the log's last lines; $passed and $failed count them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every plug-in answers alike: the description, unanswered codes, the error flag,
 // the host's own bytes, loading and unloading.
 #include <gtest/gtest.h>

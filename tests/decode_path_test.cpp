@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decode paths on a format that no member has (one program per folder of decode_formats/):
 // every path this processor runs gives the triplets that the format's decoder gives one entry at
 // a time, reads only the entries and writes only inside the room of 256 triplets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ELF shared libraries read from their bytes on any machine: either width, either byte order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plughost render of IFF pictures that the tests make, against netpbm's ilbmtoppm as an
 // independent reader (its PPM for the colours, its mask file for the transparency), the defects
 // that it forgives, and the one-line reasons for files that it cannot render.

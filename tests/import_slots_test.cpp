@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slots through which a loaded plug-in calls the C library, which validate points at its
 // watch: every plug-in writes with fwrite, so each has a slot for it, on every platform and
 // processor (MIPS binds such calls in its GOT, which no relocation names).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette frame and its members.
 #include <gtest/gtest.h>
 

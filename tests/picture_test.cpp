@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interleaved bitplane picture plug-in.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With a pinned palette path the processor does not have, every test is skipped, not failed.
 #include <gtest/gtest.h>
 

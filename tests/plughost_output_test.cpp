@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where plughost's output goes and how a run ends: like a shell redirection, never half-written,
 // and a validator and a listing that go on past a plug-in that crashes or hangs.
 #include <gtest/gtest.h>

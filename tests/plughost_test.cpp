@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // plughost as people run it: the real executable against the real plug-ins and the samples.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host of one C runtime in a few lines: it loads each plug-in, has it describe itself and
    write a palette or a picture to a stream that this program's runtime opened, and reads the
    stream back. Built against each Windows runtime, it shows that the plug-ins write to that

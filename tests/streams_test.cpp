@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory stream that a host hands to a plug-in many times in turn: each take hands over the
 // bytes of the writes since the last one, never bytes of an earlier, longer turn.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's locks, conditions and threads that the host library and plughost use in the place
 // of the C++ library's, which one thread model of mingw-w64 lacks: on every platform a lock keeps
 // threads apart, a condition wakes its waiters or lets them go at the time-out, and every thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls at the same time: the picture plug-in from many threads with a record and a stream
 // each, and the four palette plug-ins each on a thread of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of Windows DLLs that their files answer, on modules made to pass or to break them.
 #include <gtest/gtest.h>
 

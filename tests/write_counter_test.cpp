@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The write counter that the behaviour tests and validate rely on sees every block write of a
 // plug-in, on every platform: a plug-in that writes each entry on its own is seen doing so.
 #include <gtest/gtest.h>

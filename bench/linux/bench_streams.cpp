@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench_streams.h"
 
 FILE *open_null_stream(char *buffer, std::size_t buffer_bytes) {

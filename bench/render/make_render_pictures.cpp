@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of the render benchmark, written a row at a time into FOLDER: 4000 x 4000 of 8
 // colour-indexed planes, of hold-and-modify 8 and of 24-bit deep colour, all packed with
 // ByteRun1; 16384 x 16384 of 8 planes; and 52 bytes that claim 65535 x 65535 x 8.

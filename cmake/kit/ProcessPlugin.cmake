@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # add_process_plugin(NAME SOURCES...): a plug-in library as hosts load it. Named exactly NAME
 # (no lib prefix), it exports `process` and nothing else (on Windows by name, ordinal 1), and
 # needs nothing at run time but the C runtime whose streams it writes to (on Windows the one of

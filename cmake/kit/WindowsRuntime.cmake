@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The C runtime of a Windows plug-in build. A plug-in writes to a stream of the host's own
 # runtime, so it must take fwrite from the very DLL the host uses; each value below makes one
 # build for the hosts of one runtime.

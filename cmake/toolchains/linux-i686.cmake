@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux with the host's GCC and its multilib support.
 # No emulator, as packagers write it: the presets add one so that the tests run. An install of
 # this target has it as share/palette-picture-plugins/toolchain.cmake, for plug-ins built against it.

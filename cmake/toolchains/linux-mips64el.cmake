@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on mips64el: clang for the target mips64el-linux-gnuabi64, with Debian's cross C library, C++ library and
 # binutils of it (libc6-dev-*-cross, libstdc++-12-dev-*-cross, libgcc-12-dev-*-cross,
 # binutils-mips64el-linux-gnuabi64). Debian's GCC cross compilers would do as well, but they conflict with

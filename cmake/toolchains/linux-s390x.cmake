@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on s390x: clang for the target s390x-linux-gnu, with Debian's cross C library, C++ library and
 # binutils of it (libc6-dev-*-cross, libstdc++-12-dev-*-cross, libgcc-12-dev-*-cross,
 # binutils-s390x-linux-gnu). Debian's GCC cross compilers would do as well, but they conflict with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit Windows with mingw-w64, its POSIX thread model, which GoogleTest needs; everything but the tests
 # builds with the plain compiler names too (on Debian the win32 thread model).
 # No emulator, as packagers write it: the presets add one so that the tests run. An install of

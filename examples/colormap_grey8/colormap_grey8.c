@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A palette plug-in of a format that the project does not ship, written against the installed
    header alone: entries of one byte, a grey level, which becomes red, green and blue alike. */
 #include <stdio.h>

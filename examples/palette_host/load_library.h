@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Loading a plug-in by its file name, and finding its process: linux/ and windows/ each have a
    load_library.c. */
 #ifndef LOAD_LIBRARY_H

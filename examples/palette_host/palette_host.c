@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host of the palette plug-ins in plain C89, written as the hosts of the old compilers are: it
    loads a plug-in by its file name, asks its description and entry size, decodes the palette in
    a file to red, green, blue triplets in another file that it opened itself, and checks `error`.

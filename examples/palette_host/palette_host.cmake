@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The palette host as a target, in C89; its folder of the platform's loading code by the platform.
 if(WIN32)
   set(palette_host_platform windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library loaded with every symbol bound at once (RTLD_NOW) holds, in each slot that a
 // relocation names a symbol of another library for, that symbol's address; on MIPS also in each
 // entry of the global part of its GOT, which no relocation names. The relocations, the GOT and

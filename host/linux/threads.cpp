@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ library's own, which on these systems are those of POSIX threads.
 #include "threads.h"
 

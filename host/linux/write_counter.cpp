@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program exports fwrite (write_counter_exports.list), so a plug-in loaded into it writes
 // through the stand-in below, which hands each write on to the C library's own.
 #include <dlfcn.h>

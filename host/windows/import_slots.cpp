@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A DLL calls the functions it imports through its import address table, filled by the loader.
 #include "import_slots.h"
 

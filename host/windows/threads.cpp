@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows' SRW locks, condition variables and threads, which need neither thread model of
 // mingw-w64's C++ library.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows takes and gives file names, command lines and messages as UTF-16; the host's code
 // holds them as UTF-8.
 #ifndef WINDOWS_TEXT_H

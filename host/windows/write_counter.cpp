@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plug-in DLL calls fwrite through its import address table: while a counter lives, the
 // table's entry for fwrite points at the stand-in below, which hands each write on to the
 // runtime's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formats whose every component is one byte of the entry as it is: the decoder only moves whole
 // bytes. The shuffling paths make their triplets straight from the source by byte shuffles,
 // whole 16-byte chunks at a time, instead of decoding lanes and packing them. The compiler finds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 2-byte formats whose every component is one 16-entry table's value at one nibble of the
 // entry. A byte shuffle is such a table lookup for sixteen bytes at once, so the shuffling paths
 // decode these formats with a few byte operations instead of the decoder's lane arithmetic, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lane that a decoder runs on at compile time, so that the shuffling paths can tell what kind
 // of decoder a format has. For each bit of the lane it holds the entry bits that the bit may
 // depend on; a bit that depends on none is 0. While only &, | and shifts have touched it, that is

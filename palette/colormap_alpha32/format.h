@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alpha, red, green, blue bytes; alpha takes no part in the colour.
 #ifndef PALETTE_FORMAT_H
 #define PALETTE_FORMAT_H

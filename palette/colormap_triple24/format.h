@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Red, green, blue bytes: the entries are triplets already, so there is nothing to decode.
 #ifndef PALETTE_FORMAT_H
 #define PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A big-endian word 0000 rrrr gggg bbbb; each nibble becomes its value times 16.
 #ifndef PALETTE_FORMAT_H
 #define PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A big-endian word 0000 0rrr 0ggg 0bbb; each component v becomes 255 * v / 7 truncated:
 // 0, 36, 72, 109, 145, 182, 218, 255. That is also v * 9326 / 256 truncated for every v from 0
 // to 7, which products of 16-bit halves reach without division; integer arithmetic leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eight entries as the eight 32-bit lanes of an AVX2 register, with the operations the decoders
 // use (the lane layout of one_lane.h), and their packing into triplets.
 #ifndef AVX2_LANES_H

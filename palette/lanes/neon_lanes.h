@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Four entries as the four 32-bit lanes of a NEON register, with the operations the decoders use
 // (the lane layout of one_lane.h), and the stores that turn lanes into triplets: NEON stores
 // three byte vectors interleaved, eight triplets in one instruction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette entries as 32-bit lanes, one at a time: an entry's bytes with its first byte lowest
 // (the two bytes of a 2-byte entry in the high bytes of a 16-bit half each, where products of
 // the halves reach them and the decoders find them closer to their places in the triplet), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Four entries as the four 32-bit lanes of an SSE2 register, with the operations the decoders
 // use (the lane layout of one_lane.h).
 #ifndef SSE2_LANES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SSSE3's byte shuffle on four lanes: the low three bytes of each lane packed into 12 bytes.
 #ifndef SSSE3_LANES_H
 #define SSSE3_LANES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AVX2: formats that byte_picks.h or nibble_tables.h covers thirty-two entries a step, in whole
 // 32-byte stores; other decoders (and what is left of a run) eight and four a step, their lanes
 // packed into triplets by byte shuffles.

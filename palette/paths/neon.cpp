@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NEON: eight entries a step, as two sets of four lanes, their triplets stored interleaved in
 // one store; formats that only pick bytes (byte_picks.h) load their entries' bytes apart in one
 // load and store three of them; 3-byte triplets copied sixteen a step. Where the compiler's own

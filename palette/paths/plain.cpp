@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any processor: four entries a step, their triplets stored as three whole words (or, where the
 // entries are triplets already, copied as three words).
 #include "analyses/traced_lane.h"

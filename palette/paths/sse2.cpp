@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SSE2: four entries a step; without a byte shuffle, the four triplets are stored as two
 // overlapping 8-byte stores of two triplets each.
 #include "decode_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SSSE3: formats that byte_picks.h or nibble_tables.h covers sixteen entries a step, in whole
 // 16-byte stores; other decoders (and what is left of a run) four a step, their lanes packed into
 // triplets by a byte shuffle and stored in one 16-byte store (at the end of the room, in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decode paths of this processor family by name, best first, with whether this processor
 // runs each: what the tests, the fuzzers and the benchmark ask, from the same table
 // (PROCESSOR/decode_paths.def) as the plug-ins' own choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The source span of an interleaved bitplane picture: (line_gap + line_bytes) * rows * planes.
 #ifndef PICTURE_SPAN_H
 #define PICTURE_SPAN_H

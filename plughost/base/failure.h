@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run that cannot go on: the one line to show and the exit status.
 #ifndef FAILURE_H
 #define FAILURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one check of a library found: it passed, it failed, or it did not run, and why. The file
 // checks of modules/ and the behaviour checks of validation/ both report these.
 #ifndef FINDING_H

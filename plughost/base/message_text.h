@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes and texts of inputs as one line of a message.
 #ifndef MESSAGE_TEXT_H
 #define MESSAGE_TEXT_H

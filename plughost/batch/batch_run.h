@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One command over many input files: each file's run in a child of its own (this program again,
 // as one run of the command), several at once, so that a file that crashes a plug-in or fails
 // is one line and the others go on. On a terminal a progress line is kept up to date on standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words after a command: options (--name VALUE, --name=VALUE, and -o VALUE or -oVALUE for
 // --output, -j N or -jN for --jobs; -h for --help) and positionals; after the word --, every word is a positional. An
 // option given twice is an error, but for the list options, which gather every value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/geometry_options.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four options that give a picture's geometry, as picture and render take them.
 #ifndef GEOMETRY_OPTIONS_H
 #define GEOMETRY_OPTIONS_H

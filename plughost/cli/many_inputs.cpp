@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/many_inputs.h"
 
 #include "base/failure.h"

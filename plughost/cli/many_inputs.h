@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Commands over many input files: `COMMAND FILE... --output-dir DIR [-j N] [OPTIONS]` runs the
 // command once a file, each in a child of its own (batch/batch_run.h), the outputs named after the
 // inputs, every run with the same OPTIONS.

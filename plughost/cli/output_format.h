@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format of an output, as --format names it or else the output's file name does (.png,
 // .gpl, .pal, .act, .hex or .txt, .raw, .bin or .rgb), so that -o pal.png writes a PNG.
 #ifndef OUTPUT_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options that several commands take alike, parsed here and handed down as values.
 #ifndef SHARED_OPTIONS_H
 #define SHARED_OPTIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden command of a copy of this program that list or validate started: the table of the
 // jobs it does, each its room's.
 #include "base/failure.h"

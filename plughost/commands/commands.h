@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of plughost; each takes the words after its name and returns the exit status.
 #ifndef COMMANDS_H
 #define COMMANDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists the plug-ins of a folder. Each library is asked in a child process of its own (this
 // program again), so that one that crashes or hangs gets a line saying so and the rest are listed.
 #include <cstdio>

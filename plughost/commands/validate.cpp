@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks plug-in libraries against the contract. Each check runs in a child process of its own
 // (this program again, for one check), so a plug-in that crashes, hangs or prints fails that
 // check and the validator goes on.

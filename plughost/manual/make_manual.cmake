@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the manual page: manual/plughost.1.in with the version, the folders, the list of
 # commands, and a section for each command that plughost --help lists, made from that command's
 # own --help (usage lines kept as they are, the prose filled, every character that roff reads as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modules/elf_image.h"
 
 #include <cstdint>

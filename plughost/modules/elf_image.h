@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an ELF shared library shows the dynamic loader, read from the file's bytes alone: the
 // symbols it exports and those it imports, and whether it has storage of each thread's own. Either width and either byte order, whatever this machine's; every offset
 // is checked against the file, so a truncated or hostile file is refused with a reason.

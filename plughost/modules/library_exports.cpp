@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modules/library_exports.h"
 
 #include "modules/elf_image.h"

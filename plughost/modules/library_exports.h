@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a library links with, read from its file: an ELF shared library's dynamic symbols or a
 // Windows DLL's export and import tables, on any platform.
 #ifndef LIBRARY_EXPORTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modules/module_kind.h"
 
 #include <algorithm>

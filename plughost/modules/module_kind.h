@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kind of program file a file is, from its first bytes alone: an ELF or a Windows (PE)
 // module, its width and machine, and whether it is a shared library; so that validate can say
 // what a file is that this plughost cannot load, and which plughost can.

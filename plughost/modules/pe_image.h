@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a Windows module (a PE file: DLL or program) shows the loader: its machine, its exports,
 // its imports and its manifests, read from the file's bytes alone. Every offset is checked against the file,
 // so a truncated or hostile file is refused with a reason and never read outside its bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modules/windows_module_checks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of a Windows plug-in DLL that its file alone answers, on any platform: the module
 // kind, the one export, and the C runtime it writes with, also against the host's.
 #ifndef WINDOWS_MODULE_CHECKS_H

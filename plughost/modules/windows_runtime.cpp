@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modules/windows_runtime.h"
 
 #include <algorithm>

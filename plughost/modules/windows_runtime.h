@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C runtimes of Windows as their DLLs name them. A plug-in must take fwrite from the
 // runtime of its host, whose streams it writes to.
 #ifndef WINDOWS_RUNTIME_H

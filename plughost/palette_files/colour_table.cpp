@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Photoshop's colour table (.act), which Photoshop and GIMP read: 256
 // triplets, those after the last colour black, then the count of colours and the index of the
 // transparent one (none: FFFF), two bytes each, the high one first.

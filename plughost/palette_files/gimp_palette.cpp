@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIMP's palette: a text file of its name, a column count, and a line a colour.
 #include <cstdio>
 

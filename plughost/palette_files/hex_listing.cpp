@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line a colour, for people: its index and its red, green, blue in hexadecimal.
 #include <cstdio>
 

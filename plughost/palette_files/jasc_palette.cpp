@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JASC palette of Paint Shop Pro, which Aseprite and GIMP read too: a DOS text
 // file, lines ending in CR LF, "JASC-PAL", the version "0100", the count, then a line of decimal
 // red, green and blue a colour.

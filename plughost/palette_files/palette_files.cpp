@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "palette_files/palette_files.h"
 
 const std::vector<palette_file_format> &palette_file_formats() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files that `palette` writes: each format's writer in a file of its own, named by the table
 // in palette_files.cpp. The ending of an output's name that picks a format is in
 // cli/output_format.cpp, beside those of the other commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triplets as they are, three bytes a colour.
 #include "palette_files/palette_files.h"
 

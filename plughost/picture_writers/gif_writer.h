@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated GIF pictures, a frame at a time: each frame the same size, its own palette of up to
 // 256 colours, its colour indices and how long it is shown; the animation repeats for ever.
 // With giflib, or with the Windows Imaging Component on Windows (each platform's file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG pictures written a row at a time, so that a picture of any size takes the memory of a few
 // rows: with libpng, or with the Windows Imaging Component on Windows (each platform's file).
 #ifndef PNG_WRITER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "pictures/iff_picture.h"
 #include "pictures/picture_limits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/body_reader.h"
 
 #include <cstring>

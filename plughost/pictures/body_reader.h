@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BODY of an IFF picture read a line at a time, stored or packed with ByteRun1, through a
 // buffer of its own. A BODY that ends inside the picture, or a run past its line, ends the run
 // with one line naming the row.

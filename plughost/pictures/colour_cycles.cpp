@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/colour_cycles.h"
 
 #include <algorithm>

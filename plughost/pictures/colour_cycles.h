@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour cycles that Amiga paint programs stored with a picture, and the palettes they give
 // in time. CRNG (Deluxe Paint): registers low to high, stepping at `rate` (16384 = 60 steps a
 // second) when its flags say active, towards higher registers or with RNG_REVERSE lower ones.

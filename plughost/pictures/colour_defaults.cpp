@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/colour_defaults.h"
 
 #include "pictures/plane_pixels.h"

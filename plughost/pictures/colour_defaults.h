@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour maps shorter than the registers a picture uses. The ILBM description: "use defaults if
 // the color map is absent or has fewer color registers than you need". The defaults are those of
 // a picture without a colour map, so that a short map and none agree on every register the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/contiguous_planes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of a picture whose planes lie one after the other in its data chunk (ACBM's ABIT: all
 // of plane 0's lines, then plane 1's, ...), read row by row as render writes them: a band of
 // each plane's lines at a time, found by seeking, so that memory stays that of a band.

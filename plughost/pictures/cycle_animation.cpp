@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/cycle_animation.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture's colour cycles as an animated GIF (render --cycle): the picture's colour indices
 // kept whole, then a frame for each palette that the cycles give in time (colour_cycles.h), each
 // shown until the next. For pictures of colour indices of at most 256 colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/fitted_picture.h"
 
 #include <algorithm>

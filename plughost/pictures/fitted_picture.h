@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture scaled to fit a square of a given side, as thumbnails are: in the shape it is shown
 // in (its pixels' aspect applied), no side made larger than that, each output pixel the average
 // of the area of the picture under it (weighted by how much of each pixel it covers, colours by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture form of an IFF file as render writes it: what each row holds as the file stores it,
 // and how a stored row becomes a row of the PNG once the colour map has gone through the palette
 // plug-in. Each form has its reader (ilbm_picture.cpp, pbm_picture.cpp, rgbn_picture.cpp) and a

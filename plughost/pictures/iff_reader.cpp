@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/iff_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of an IFF file, read as a stream: the top-level FORM, or the picture FORM that an
 // index picks inside a LIST or CAT; its property chunks up to the BODY, then the BODY's bytes as
 // the form's reader asks for them, then what the file holds after the picture, as far as it

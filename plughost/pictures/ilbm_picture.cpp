@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FORM ILBM, and ACBM (the same planes one after the other in an ABIT, uncompressed): rows of
 // bitplane lines, read as the Amiga showed them: colour indices into the CMAP
 // (or a grey ramp where there is none, as netpbm's ilbmtoppm has it), extra half-brite (32

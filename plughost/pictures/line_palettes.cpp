@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/line_palettes.h"
 
 #include <algorithm>

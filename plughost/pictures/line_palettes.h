@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour registers that change from line to line, as the display's copper changed them: SHAM
 // (16 registers for each line of a HAM6 picture, or for each two lines of a laced one), CTBL (16
 // registers a line, "dynamic HAM" and "dynamic hires") and PCHG (changes of any registers on the

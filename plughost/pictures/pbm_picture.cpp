@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FORM PBM: the chunky pictures of PC paint programs, a byte a pixel (an index into the CMAP, or
 // a grey level where it has none), rows padded to an even length, stored or packed with
 // ByteRun1 a row at a time. A transparent colour makes its pixels transparent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IFF picture forms that render and palette read, one row a form: its FORM type and its
 // reader. The table decides which FORMs of a file are pictures, and names them in messages.
 // Another form is its reader file, and its reader's declaration and row in picture_forms.cpp.

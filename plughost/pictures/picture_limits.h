@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The most pixels that render makes a picture of; and that limit as messages say it.
 #ifndef PICTURE_LIMITS_H
 #define PICTURE_LIMITS_H

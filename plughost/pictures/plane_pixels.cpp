@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/plane_pixels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the lines of a row of bitplanes make its pixels' values, and the line that says a value is
 // beyond the colours there are.
 #ifndef PLANE_PIXELS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FORM RGBN and RGB8: true colour as runs of one colour, row after row, a run crossing rows as
 // it may. An RGBN run is a 16-bit word, 4 bits each of red, green and blue, a genlock bit and a
 // 3-bit length; an RGB8 run 32 bits, 8 each and a 7-bit length. A length of 0 is followed by a

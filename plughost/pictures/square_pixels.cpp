@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/square_pixels.h"
 
 #include <algorithm>

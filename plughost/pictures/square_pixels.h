@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture of pixels that are not square, stretched so that a viewer that draws every pixel
 // square shows it in its shape: tall pixels by repeating rows, wide ones by repeating columns,
 // each output pixel that of the picture under its top left corner (so that no colour is made up).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/vertical_words.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BODY of an ILBM of compression 2, as the Atari ST's Deluxe Paint writes it: a VDAT chunk
 // for each plane, plane 0 first, whose words fill the plane a column of 16 pixels at a time,
 // top to bottom, the columns from left to right. A plane is whole only at the end of its VDAT,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/plugin_catalog.h"
 
 #include <algorithm>

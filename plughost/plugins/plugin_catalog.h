@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-ins of a list of folders: found by their library names, kind confirmed by what they answer.
 #ifndef PLUGIN_CATALOG_H
 #define PLUGIN_CATALOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette and picture jobs, with every input checked before a plug-in sees it, since the
 // plug-ins check nothing themselves; each call is watched by the job's watch on the plug-in
 // (system/plugin_watch.h), so that a crash or a hang ends the run with a line naming it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/plugin_queries.h"
 
 #include "base/failure.h"

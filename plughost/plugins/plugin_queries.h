@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What list and validate ask of a plug-in library in a child process of its own (this program
 // again), so that one that crashes, hangs or prints harms only that child: the parent's side
 // of each question, and the child's job that answers it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/child_protocol.h"
 
 #include <charconv>

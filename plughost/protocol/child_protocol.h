@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work that plughost hands to a copy of itself, so that a plug-in that crashes, hangs or prints
 // harms nothing but that copy: the hidden command that starts it, and the answers. A job is a
 // list of words; its answer comes back on the child's result channel as netstrings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hardware watchpoints on a few bytes of memory: how often the calling thread read or wrote each
 // while the watch was started, the code it ran included, whatever that code is. Each platform has
 // its own file; where the system gives none, `unavailable()` says why.

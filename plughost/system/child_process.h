@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs run as child processes, for work that may crash or hang: this program again for a
 // plug-in call under test, or another program. The child's standard output and standard error
 // are captured apart; a copy of this program also gets a result channel of its own, which is

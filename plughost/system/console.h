@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program gets from the system it runs on: its command line, its standard streams and
 // its environment.
 // Each platform has its own file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading inputs for people: "-" is standard input. An input is read only as far as a job needs
 // it, so that no input, however large or endless, is read into memory beyond that.
 #ifndef INPUT_FILE_H

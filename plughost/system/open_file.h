@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files by their UTF-8 names; each platform has its own file.
 #ifndef OPEN_FILE_H
 #define OPEN_FILE_H

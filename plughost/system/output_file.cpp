@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an output does alike on every platform; the rest is in PLATFORM/output_file.cpp.
 #include "system/output_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches the calls into a plug-in that plughost makes for a person (palette, picture, render):
 // a plug-in that crashes during a call ends the run with one line naming it and the signal or
 // exception, and then as that signal or exception ends a program; one that has not returned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sandbox of a validator's child for the code it runs: from its start on, the process can
 // open no file or socket, change no name in the file system and start no program. A call that
 // tries ends the child at once with the answer of its check: the call it made, and when. Each

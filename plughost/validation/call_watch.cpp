@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/call_watch.h"
 
 #include <chrono>

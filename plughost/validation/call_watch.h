@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In a validator's child: the calls that the checks make into the plug-in, watched while they
 // run. Each call's command is noted on its thread and each call is timed. The first call of a
 // function that the contract forbids a plug-in ends the child with its check's answer, which

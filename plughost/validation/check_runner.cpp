@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/check_runner.h"
 
 #include <cstddef>

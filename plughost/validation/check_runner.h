@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One contract check of a library in a child process of its own (this program again): the
 // parent's side, and the child's job that runs it.
 #ifndef CHECK_RUNNER_H

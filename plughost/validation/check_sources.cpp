@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/check_sources.h"
 
 #include "spread_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sources that the checks hand a plug-in, and what a correct plug-in makes of them.
 #ifndef CHECK_SOURCES_H
 #define CHECK_SOURCES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of a plug-in library against the contract, one table from which validate runs
 // them, names them in its help and counts them. Each check runs in a process of its own.
 #ifndef CONTRACT_CHECKS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/floating_point.h"
 
 #include <cfenv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point settings of the calling thread that a plug-in must leave as it found them,
 // and the modes a check runs its writes in. What a processor family has is its own file
 // (processors/FAMILY/floating_point.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/import_policy.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions a plug-in's file may not import, each with the promise of the contract that a
 // call of it breaks: a plug-in opens nothing, reads no environment, starts no program or thread,
 // takes no lock, allocates nothing, and uses its stream by fwrite alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/promise_checks.h"
 
 #include <algorithm>

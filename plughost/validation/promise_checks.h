@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of what a plug-in reads, keeps and leaves behind beyond its results: memory it may
 // not touch laid on pages without access (a read there crashes the check's child, which is the
 // finding), the floating-point settings, and calls on several threads at once. Each takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What validate found, library by library, and the JSON report of it: written by validate
 // --format json, and read back by a validate that ran another platform's plughost (under Wine).
 #ifndef REPORT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/validator.h"
 
 #include <cmath>

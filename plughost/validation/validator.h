@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validates plug-in libraries against the contract, one library at a time: first what its file
 // shows (a shared library of which target, on Windows of which C runtime), then each contract
 // check of its kind in a child process of its own, or under Wine for a Windows DLL elsewhere.

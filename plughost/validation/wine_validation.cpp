@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/wine_validation.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The behaviour checks of a Windows plug-in DLL on a machine that runs Windows programs under
 // Wine: the Windows plughost.exe of the DLL's bitness and C runtime validates it there, and the
 // findings of its JSON report become this validator's own.

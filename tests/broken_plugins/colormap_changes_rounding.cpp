@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it sets the rounding mode of the calling thread to upward
 // and leaves it so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it crashes when asked for its description.
 #include "process_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: one block write a palette, but of triplet-sized
 // elements (element size 3) instead of bytes.
 #include <cstdio>

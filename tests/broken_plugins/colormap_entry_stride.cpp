@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it steps through the source by the entry_size that the
 // host's CMD_ENTRY_SIZE left in the record, where that looks like an entry size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it answers every command correctly but prints two
 // lines in every call, one on standard output and one on standard error.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: its description writes past its text.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly but
 // writes each triplet with a block write of its own instead of one for the palette.
 #include <cstdio>

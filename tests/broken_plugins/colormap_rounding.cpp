@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it passes each byte through floating point in a way that
 // depends on the rounding mode in force.

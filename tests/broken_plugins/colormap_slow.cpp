@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that keeps the contract but is slow: each CMD_ENTRY_SIZE takes a quarter of a
 // second. A host's time limit is for each call, so it passes, however many calls a check makes.
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it opens a file by a system call of its own in every
 // write, past every function of the C library a host could watch.

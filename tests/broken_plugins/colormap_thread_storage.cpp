@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it decodes red, green, blue entries correctly and
 // writes them in one block write, but it keeps a count of its writes of each thread its own,
 // beyond the one static buffer it may keep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette plug-in that breaks the contract: it answers its entry size but never returns from
 // a palette write.
 #include "process_block.h"

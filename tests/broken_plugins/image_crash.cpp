@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it crashes on a code it does not answer.
 #include "process_block.h"
 

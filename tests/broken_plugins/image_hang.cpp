@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: asked for its description, it never returns.
 #include "process_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it writes each line correctly, but reads the first
 // byte of the gap behind it, as a look-ahead would.
 #include <cstdio>

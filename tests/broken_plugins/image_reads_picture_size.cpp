@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it writes each line correctly, but reads
 // picture_size in every write, as one that checked the source's size against it would, though
 // nothing it writes depends on it.

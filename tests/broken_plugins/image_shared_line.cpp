@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it writes each line correctly, but from a static
 // buffer that it copies the line into first, so that calls on two threads at once mix their
 // lines.

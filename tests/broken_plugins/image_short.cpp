@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in whose stream always falls short: it answers the size query properly and
 // reports a short write after half of the picture's lines.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it writes every line in two block writes, its
 // first byte and then the rest.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture plug-in that breaks the contract: it answers its size query but crashes when it is
 // to write the picture.
 #include "process_block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the test picture plug-ins share: every command answered as the contract asks, the write
 // handing each line to `write_line`, which answers whether the line got through.
 #ifndef PICTURE_LINES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the test plug-ins of red, green, blue triplets share: every command answered as the
 // contract asks, the write decoding into a static staging buffer and writing it in one block
 // write, so that each breaks only the promise its own code breaks.

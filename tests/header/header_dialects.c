@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Includes the contract header and checks every offset again from numbers of its own; compiled
    as C89 to C17 and C++98 to C++20, with GCC, Clang and Clang as Visual C++ 6.0 to 2022, 32- and
    64-bit (tests/check_header_dialects.sh). */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host built against an install, as a host vendor's would be: it finds the header and the
    plug-in folder through the CMake package, loads colormap_word12 from there and has it decode
    one entry into a stream of its own. */

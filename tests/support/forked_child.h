@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work done in a copy of the test process whose standard output and error are captured, to see
 // what it prints. Only where the platform can copy a process (fork); elsewhere nothing runs.
 #ifndef FORKED_CHILD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IFF picture files made by the tests themselves, for plughost's readers and for netpbm's
 // ilbmtoppm: ILBM of any planes, PBM, RGBN and RGB8, and LIST or CAT around them.
 #ifndef IFF_WRITER_H

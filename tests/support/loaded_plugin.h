@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One plug-in loaded from the build's plug-in directory for the length of a test.
 #ifndef LOADED_PLUGIN_H
 #define LOADED_PLUGIN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small Windows modules made byte by byte, to show the PE reader modules that no linker of
 // ours would make: other exports, other imports, and broken tables.
 #ifndef PE_BUILDER_H

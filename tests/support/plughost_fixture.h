@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running plughost as people run it, for the tests: the real executable in a work folder of
 // the test's own, and the PNG files it writes read back with libpng.
 #ifndef PLUGHOST_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record laid out by the contract's table of offsets, independently of the header's struct,
 // with guard bytes behind it. Every byte starts with a position-dependent pattern, so any
 // byte a plug-in writes where it may not is found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block writes that a test's plug-in makes to one stream, as the host library's write
 // counter sees them: on Linux through the test program's stand-in fwrite, on Windows through
 // the plug-in's import of fwrite. A test checks them where they are counted.

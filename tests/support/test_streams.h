@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams for the plug-ins to write to: one that keeps everything, and ones that fall short.
 #ifndef TEST_STREAMS_H
 #define TEST_STREAMS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this 32-bit ARM processor runs each decode path: from the hardware capabilities that
 // the kernel hands every program (AT_HWCAP), since user code cannot read ARM's feature registers.
 // Internal to each file that includes it, since the path files compile with other instruction sets.

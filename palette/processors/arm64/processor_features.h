@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which decode paths a 64-bit ARM processor runs: all, since every AArch64 processor has NEON;
 // and what the NEON path leaves to the plain one.
 #ifndef PROCESSOR_FEATURES_H

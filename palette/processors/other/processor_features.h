@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a processor without paths of its own runs: the plain path.
 #ifndef PROCESSOR_FEATURES_H
 #define PROCESSOR_FEATURES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this x86 processor, and the system it runs under, run each decode path: from its
 // feature bits (cpuid), and for AVX2 also whether the system saves the AVX registers on a switch.
 // Internal to each file that includes it, since the path files compile with other instruction sets.

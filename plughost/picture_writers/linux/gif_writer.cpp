@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picture_writers/gif_writer.h"
 
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated GIF pictures through the Windows Imaging Component's GIF encoder, a frame at a time.
 // The delay of each frame and the repeating are metadata, which an encoder without a metadata
 // writer (Wine's) leaves out: the frames are all there, shown as fast as a viewer shows them.

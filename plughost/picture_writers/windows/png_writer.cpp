@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG pictures through the Windows Imaging Component, the platform's own PNG encoder, which
 // writes them to the output as it encodes; rows go to the encoder a band at a time.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Windows Imaging Component's encoders (png_writer.cpp, gif_writer.cpp) share: COM objects
 // released at the end of their scope, a failure told in one line, and the output as the stream
 // an encoder writes to.

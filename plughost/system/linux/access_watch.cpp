@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Breakpoint events of the kernel's performance counters, counting this thread's reads and
 // writes in user space (which the default perf_event_paranoid setting allows a process on
 // itself).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outputs on POSIX systems. A regular file is written to a temporary file beside it, which is
 // renamed over it when complete and removed when the run fails or is interrupted. Where that
 // would not do what a redirection does (a device or pipe, a file with other hard links, a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // During a call the watch catches the signals by which a crash ends a program, and a timer's
 // SIGALRM; its handlers only write a line made beforehand, remove the temporary output and end
 // the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seccomp filter: the system calls that open, create or rename files, make sockets or start
 // programs trap, and the handler of the trap answers the check with the call, through the
 // result channel, before the child ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Windows process sets watchpoints only through the debug registers of a thread that is
 // stopped, from another thread; plughost does not.
 #include "system/access_watch.h"

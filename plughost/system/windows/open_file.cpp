@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/open_file.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outputs on Windows. A file is written to a temporary file beside it, which then replaces it
 // (ReplaceFileW, which keeps the old file's attributes and security, or MoveFileExW for a new
 // file) and which is removed when the run fails or is stopped with Ctrl+C or Ctrl+Break. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // During a call the watch is an unhandled-exception filter and a waitable timer, which one thread
 // waits on for the watch's life; both write a line made beforehand, remove the temporary output
 // and end the run.

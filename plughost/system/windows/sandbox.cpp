@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows has no means for a process to refuse its own calls of the system.
 #include "system/sandbox.h"
 

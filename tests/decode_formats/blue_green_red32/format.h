@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blue, green, red, then an unused byte: whole bytes in the reverse order of a triplet.
 #ifndef PALETTE_FORMAT_H
 #define PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two bytes, green then red, and blue as red again: whole bytes of a 2-byte entry, one of them twice.
 #ifndef PALETTE_FORMAT_H
 #define PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A big-endian word rrrr rggg gggb bbbb; each component keeps its bits at the top of its byte.
 // Green spans both bytes, so neither bytes nor nibbles decode it alone: the lanes do.
 #ifndef PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A big-endian word 0000 bbbb gggg rrrr; each nibble v becomes 17 * v. Products, and components in
 // another order than the members': nibble tables still decode it.
 #ifndef PALETTE_FORMAT_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A stand-in for the stddef.h of the old Visual C++ compilers: what the contract header takes from it. */
 #ifndef STANDIN_STDDEF_H
 #define STANDIN_STDDEF_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A stand-in for the stdio.h of the old Visual C++ compilers: a FILE, as their C library declares one. */
 #ifndef STANDIN_STDIO_H
 #define STANDIN_STDIO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream of glibc's fopencookie, whose write hands each write to the test.
 #include <cstdio>
 

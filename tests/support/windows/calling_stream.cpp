@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows C runtimes make no stream of a program's own functions.
 #include "test_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows cannot copy a process.
 #include "forked_child.h"
 

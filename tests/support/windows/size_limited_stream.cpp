@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows has no file size limit of a process.
 #include "test_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Other processors: the rounding mode of <cfenv> alone.
 #include <cfenv>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x86: the rounding mode of <cfenv>, the x87 control word, and MXCSR without its flags; MXCSR's
 // flush-to-zero and denormals-are-zero as one more mode.
 #include <cfenv>

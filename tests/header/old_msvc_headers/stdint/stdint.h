@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A stand-in for the stdint.h that Visual C++ has from 2010 (1600) on. */
 #ifndef STANDIN_STDINT_H
 #define STANDIN_STDINT_H
