@@ -28,12 +28,12 @@ wait_for_package_manager() {  # [DEADLINE]: the value of $SECONDS to wait until 
   local limit=${PACKAGE_LOCK_SECONDS:-600} holder said=false
   local deadline=${1:-$((SECONDS + limit))}
   while holder=$(package_lock_holder) && [ -n "$holder" ]; do
+    $said || echo "$(basename "$0"): waiting for the package manager, up to $limit s: $holder" >&2
+    said=true
     if [ "$SECONDS" -ge "$deadline" ]; then
       echo "$(basename "$0"): the package manager is still busy after $limit s ($holder): let it finish and run this again, or wait longer with PACKAGE_LOCK_SECONDS" >&2
       return 1
     fi
-    $said || echo "$(basename "$0"): waiting for the package manager, up to $limit s: $holder" >&2
-    said=true
     sleep 1
   done
 }

@@ -22,8 +22,8 @@ hold() {  # FILE SECONDS: holds FILE's lock for that long, in the background, on
     sleep 0.05
   done
 }
-ran() {  # the stand-in for a package command: notes each run with the time
-  echo "run at $SECONDS" >>"$work/runs"
+ran() {  # the stand-in for a package command: notes each run, and who held a lock then
+  echo "run while held by: $(package_lock_holder)" >>"$work/runs"
 }
 a_held_lock_is_waited_for_and_named_once() {
   rm -f "$work/runs"
@@ -31,7 +31,7 @@ a_held_lock_is_waited_for_and_named_once() {
   package_step ran 2>"$work/said" || return
   cat "$work/said"
   [ "$(grep -c '' "$work/said")" = 1 ] && grep -q "waiting for the package manager, up to 600 s: process [0-9]* (flock) holds $work/lock\$" "$work/said" &&
-    [ "$(grep -c '' "$work/runs")" = 1 ] && ! kill -0 "$holder" 2>/dev/null
+    [ "$(cat "$work/runs")" = "run while held by: " ]
 }
 a_lock_held_past_the_limit_fails_in_one_line_and_runs_nothing() {
   rm -f "$work/runs"
