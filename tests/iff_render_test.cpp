@@ -72,12 +72,25 @@ protected:
     // Renders `file` and compares it with `expected` (RGBA), or with ilbmtoppm's rendering of it.
     void expect_rendered(const std::string &name, const bytes &file, const std::vector<std::string> &options = {},
                          std::optional<bytes> expected = std::nullopt) {
+        expect_rendered_telling(name, file, options, "", expected);
+    }
+    // The same for a file whose `defect` render forgives, telling it in one warning line.
+    void expect_forgiven(const std::string &name, const bytes &file, const std::string &defect,
+                         std::optional<bytes> expected = std::nullopt) {
+        expect_rendered_telling(name, file, {},
+                                "plughost: warning: " + path(name + ".iff") + ": " + defect + " (--strict makes this an error)\n",
+                                expected);
+    }
+
+private:
+    void expect_rendered_telling(const std::string &name, const bytes &file, const std::vector<std::string> &options,
+                                 const std::string &told, std::optional<bytes> expected) {
         write_bytes(path(name + ".iff"), file);
         std::vector<std::string> words = {"render", path(name + ".iff"), "-o", path(name + ".png")};
         words.insert(words.end(), options.begin(), options.end());
         const run_result result = run(words);
         ASSERT_EQ(result.status, 0) << name << ": " << result;
-        EXPECT_EQ(result.err, "") << name;
+        EXPECT_EQ(result.err, told) << name;
         const decoded_png ours = read_png_rgba(path(name + ".png"));
         const bytes theirs = expected ? *expected : ilbmtoppm(path(name + ".iff"));
         EXPECT_EQ(std::size_t{ours.width} * ours.height * 4, theirs.size()) << name;
@@ -289,15 +302,10 @@ TEST_F(iff_render, draws_hold_and_modify_of_planes_that_no_amiga_had_with_a_warn
     plan.colour_map = colour_map_of(4, 71);
     std::copy_n(bytes{0x10, 0x20, 0x30}.begin(), 3, plan.colour_map.begin() + 3);
     plan.pixels = {0x1, 0x6, 0xB};  // register 1; blue 2 of 2 bits (0xAA); red 3 (0xFF)
-    write_bytes(path("ham4.iff"), build_ilbm(plan));
-    const run_result result = run({"render", path("ham4.iff"), "-o", path("ham4.png")});
-    ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.err, "plughost: warning: " + path("ham4.iff") +
-                              ": its CAMG asks for hold-and-modify of 4 planes, which no Amiga showed (it had 5, 6 or 8); drawn "
-                              "with its top 2 planes as the control and the 2 below as the data (--strict makes this an "
-                              "error)\n");
-    EXPECT_EQ(read_png_rgba(path("ham4.png")).pixels,
-              opaque_pixels({{0x10, 0x20, 0x30}, {0x10, 0x20, 0xAA}, {0xFF, 0x20, 0xAA}}));
+    expect_forgiven("ham4", build_ilbm(plan),
+                    "its CAMG asks for hold-and-modify of 4 planes, which no Amiga showed (it had 5, 6 or 8); drawn with its "
+                    "top 2 planes as the control and the 2 below as the data",
+                    opaque_pixels({{0x10, 0x20, 0x30}, {0x10, 0x20, 0xAA}, {0xFF, 0x20, 0xAA}}));
 }
 
 // ilbmtoppm takes the stored entries 32 to 63; the hardware has 32 registers and shows their halves.
@@ -325,15 +333,11 @@ TEST_F(iff_render, fills_a_short_colour_map_with_the_defaults_and_tells_the_firs
     plan.width = 4, plan.height = 2, plan.planes = 4, plan.masking = 2, plan.transparent_colour = 12;
     plan.colour_map = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     plan.pixels = {0, 12, 2, 9, 15, 1, 3, 12};
-    write_bytes(path("short.iff"), build_ilbm(plan));
-    const run_result result = run({"render", path("short.iff"), "-o", path("short.png")});
-    ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.err, "plughost: warning: " + path("short.iff") +
-                              ": pixel 3 of row 0 has colour index 9; its colour map holds 3 colours, and colours 3 to 15 are "
-                              "those of a picture without one (--strict makes this an error)\n");
-    EXPECT_EQ(read_png_rgba(path("short.png")).pixels,
-              (bytes{1,   2,   3,   255, 204, 204, 204, 0,   7,  8,  9,  255, 153, 153, 153, 255,  //
-                     255, 255, 255, 255, 4,   5,   6,   255, 51, 51, 51, 255, 204, 204, 204, 0}));
+    expect_forgiven("short", build_ilbm(plan),
+                    "pixel 3 of row 0 has colour index 9; its colour map holds 3 colours, and colours 3 to 15 are those of a "
+                    "picture without one",
+                    bytes{1,   2,   3,   255, 204, 204, 204, 0,   7,  8,  9,  255, 153, 153, 153, 255,  //
+                          255, 255, 255, 255, 4,   5,   6,   255, 51, 51, 51, 255, 204, 204, 204, 0});
     write_bytes(path("kept.png"), {'k', 'e', 'e', 'p'});
     const run_result strict = run({"render", path("short.iff"), "-o", path("kept.png"), "--strict"});
     EXPECT_EQ(strict.status, 1);
@@ -365,13 +369,9 @@ TEST_F(iff_render, draws_hold_and_modify_of_one_plane_as_colour_indices_with_a_w
     write_bytes(path("indexed.iff"), build_ilbm(plan));
     const bytes indexed = ilbmtoppm(path("indexed.iff"));
     plan.camg = 0x800;
-    write_bytes(path("ham1.iff"), build_ilbm(plan));
-    const run_result result = run({"render", path("ham1.iff"), "-o", path("ham1.png")});
-    ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.err, "plughost: warning: " + path("ham1.iff") +
-                              ": its CAMG asks for hold-and-modify, which needs 3 planes or more; its 1 plane is drawn as colour "
-                              "indices (--strict makes this an error)\n");
-    EXPECT_EQ(read_png_rgba(path("ham1.png")).pixels, indexed);
+    expect_forgiven("ham1", build_ilbm(plan),
+                    "its CAMG asks for hold-and-modify, which needs 3 planes or more; its 1 plane is drawn as colour indices",
+                    indexed);
 }
 
 TEST_F(iff_render, makes_the_transparent_colour_of_a_pbm_picture_transparent) {
@@ -626,13 +626,8 @@ TEST_F(iff_render, tells_a_container_whose_size_is_off_whichever_picture_it_draw
 TEST_F(iff_render, takes_the_colours_of_a_cmyk_chunk_where_there_is_no_cmap) {
     ilbm_plan plan = picture_of(2, 9, 2, 4, 79);
     plan.more_chunks = {{"CMYK", {0, 0, 0, 0, 255, 0, 0, 0, 0, 128, 0, 64, 10, 20, 30, 40}}};
-    write_bytes(path("cmyk.iff"), build_ilbm(plan));
-    const run_result result = run({"render", path("cmyk.iff"), "-o", path("cmyk.png")});
-    ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.err, "plughost: warning: " + path("cmyk.iff") +
-                              ": it has no CMAP; its colours are those of its CMYK chunk, converted as netpbm converts them "
-                              "(--strict makes this an error)\n");
-    EXPECT_EQ(read_png_rgba(path("cmyk.png")).pixels, ilbmtoppm(path("cmyk.iff")));
+    expect_forgiven("cmyk", build_ilbm(plan),
+                    "it has no CMAP; its colours are those of its CMYK chunk, converted as netpbm converts them");
     plan.colour_map = colour_map_of(4, 80);
     expect_rendered("cmyk-and-cmap", build_ilbm(plan));
 }
@@ -812,20 +807,19 @@ TEST_F(iff_render, draws_sham_and_ctbl_with_the_registers_of_each_line) {
     bytes ctbl = words_of(sixteen_with(2, 0x0F0, 3, 0x00F));
     append(ctbl, words_of(sixteen_with(2, 0xABC, 3, 0x789)));
     hires.more_chunks = {{"CTBL", ctbl}};
-    expect_rendered(
-        "ctbl", build_ilbm(hires), {},
-        opaque_pixels(
-            {shown_12_bits(0x0F0), shown_12_bits(0x00F), {0, 0, 0}, shown_12_bits(0xABC), shown_12_bits(0x789), {0, 0, 0}}));
+    const bytes hires_pixels = opaque_pixels(
+        {shown_12_bits(0x0F0), shown_12_bits(0x00F), {0, 0, 0}, shown_12_bits(0xABC), shown_12_bits(0x789), {0, 0, 0}});
+    expect_rendered("ctbl", build_ilbm(hires), {}, hires_pixels);
+    // Without a CMAP the registers start as grey levels, which have no defaults to tell.
+    ilbm_plan grey = hires;
+    grey.colour_map.clear();
+    expect_rendered("ctbl-grey", build_ilbm(grey), {}, hires_pixels);
 
     // A SHAM short of the lines: the lines after its palettes keep the last, and are told.
     ham.more_chunks = {{"SHAM", bytes(sham.begin(), sham.end() - 32)}};
-    write_bytes(path("sham-short.iff"), build_ilbm(ham));
-    const run_result result = run({"render", path("sham-short.iff"), "-o", path("sham-short.png")});
-    EXPECT_EQ(result.err, "plughost: warning: " + path("sham-short.iff") +
-                              ": its SHAM has 1 of the 2 palettes of its lines; the lines after them keep the last (--strict "
-                              "makes this an error)\n");
-    EXPECT_EQ(read_png_rgba(path("sham-short.png")).pixels,
-              opaque_pixels({first, {0x11, 0x22, 0xFF}, first, {0x00, 0x00, 0x00}}));
+    expect_forgiven("sham-short", build_ilbm(ham),
+                    "its SHAM has 1 of the 2 palettes of its lines; the lines after them keep the last",
+                    opaque_pixels({first, {0x11, 0x22, 0xFF}, first, {0x00, 0x00, 0x00}}));
     // Colour cycling cannot follow registers that change from line to line.
     hires.more_chunks.push_back({"CRNG", {0, 0, 0x10, 0, 0, 1, 0, 3}});
     write_bytes(path("ctbl-cycled.iff"), build_ilbm(hires));
@@ -956,16 +950,11 @@ TEST_F(iff_render, takes_the_mask_plane_of_vertical_words_from_a_further_vdat_or
     }
     expect_rendered("vdat-masked", build_ilbm(plan), {}, expected);
 
-    write_bytes(path("vdat-no-mask.iff"), plane_only);
-    const run_result result = run({"render", path("vdat-no-mask.iff"), "-o", path("vdat-no-mask.png")});
-    ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(result.err, "plughost: warning: " + path("vdat-no-mask.iff") +
-                              ": its BODY has no VDAT for its mask plane (BMHD masking 1); every pixel is drawn opaque "
-                              "(--strict makes this an error)\n");
     for (std::size_t k = 3; k < expected.size(); k += 4) {
         expected[k] = 255;
     }
-    EXPECT_EQ(read_png_rgba(path("vdat-no-mask.png")).pixels, expected);
+    expect_forgiven("vdat-no-mask", plane_only,
+                    "its BODY has no VDAT for its mask plane (BMHD masking 1); every pixel is drawn opaque", expected);
 }
 
 TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {

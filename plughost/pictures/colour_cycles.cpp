@@ -5,15 +5,9 @@
 #include <map>
 #include <numeric>
 
-namespace {
+#include "pictures/iff_reader.h"
 
-std::uint32_t big_endian(const unsigned char *at, int count) {
-    std::uint32_t value = 0;
-    for (int k = 0; k < count; ++k) {
-        value = value << 8 | at[k];
-    }
-    return value;
-}
+namespace {
 
 constexpr std::uint32_t active_flag = 1;
 constexpr std::uint32_t reverse_flag = 2;

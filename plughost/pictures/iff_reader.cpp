@@ -16,15 +16,8 @@ constexpr std::size_t property_limit = 64;
 // A DRNG of 256 colours and 256 registers, the largest colour cycle.
 constexpr std::size_t cycle_limit = 8 + 4 * 256 + 2 * 256;
 constexpr std::size_t cycles_limit = 256;
-// The most bytes of a palette per line (SHAM, CTBL, PCHG) that are kept: 16 colours for each of
-// 65535 lines is 2 MiB.
-constexpr std::size_t line_palette_limit = std::size_t{4} << 20;
 // How far past the end of its FORM a file is read to count what is left over.
 constexpr std::uint64_t leftover_limit = std::uint64_t{1} << 20;
-
-std::uint32_t big_endian(const unsigned char *at) {
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
 
 std::string text_of(const unsigned char *at, std::size_t count) { return {reinterpret_cast<const char *>(at), count}; }
 
@@ -104,19 +97,18 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
         }
         chosen(type);
-        form_end_ = 8 + std::uint64_t{big_endian(head + 4)};
+        form_end_ = 8 + std::uint64_t{big_endian(head + 4, 4)};
         return;
     }
     // The FORMs of a LIST or CAT, and of those inside it, in the order of the file.
-    top_level_form_ = false;
     const std::string container = id == "CAT " ? "CAT" : id;
     container_ = container;
-    container_end_ = 8 + std::uint64_t{big_endian(head + 4)};
+    container_end_ = 8 + std::uint64_t{big_endian(head + 4, 4)};
     std::uint32_t pictures = 0;
     unsigned char chunk[8];
     while (read(chunk, sizeof chunk) == sizeof chunk) {
         const std::string chunk_id = text_of(chunk, 4);
-        const std::uint32_t size = big_endian(chunk + 4);
+        const std::uint32_t size = big_endian(chunk + 4, 4);
         if (chunk_id == "FORM" || chunk_id == "LIST" || chunk_id == "CAT ") {
             unsigned char form_type[4];
             if (size < 4 || read(form_type, 4) < 4) {
@@ -149,7 +141,7 @@ void iff_reader::read_properties() {
     unsigned char chunk[8];
     while (position_ < form_end_ && read(chunk, sizeof chunk) == sizeof chunk) {
         const std::string id = text_of(chunk, 4);
-        const std::uint32_t size = big_endian(chunk + 4);
+        const std::uint32_t size = big_endian(chunk + 4, 4);
         if (id == chunks_.body_id) {
             chunks_.has_body = true;
             chunks_.body_size = size;
@@ -231,9 +223,9 @@ std::uint64_t iff_reader::body_available() const {
 // What follows the picture is the rest of its LIST's or CAT's contents, which end where the
 // container's size says (in a file, found by seeking); its nested LISTs and CATs are entered.
 void iff_reader::container_defects(std::vector<std::string> &lines) {
+    const std::string claims = "its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; ";
     const auto past = [&](std::uint64_t end, const std::string &what) {
-        lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; " + what + " " +
-                        bytes_text(end - container_end_) + " past that");
+        lines.push_back(claims + what + " " + bytes_text(end - container_end_) + " past that");
     };
     if (form_end_ > container_end_) {
         past(form_end_, "its FORM runs");
@@ -248,11 +240,10 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
     while (position_ < container_end_) {
         const std::size_t got = read(chunk, sizeof chunk);
         if (got < sizeof chunk) {
-            lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; the file ends " +
-                            bytes_text(container_end_ - (position_ - got)) + " short of that");
+            lines.push_back(claims + "the file ends " + bytes_text(container_end_ - (position_ - got)) + " short of that");
             return;
         }
-        const std::uint32_t size = big_endian(chunk + 4);
+        const std::uint32_t size = big_endian(chunk + 4, 4);
         const std::string id = text_of(chunk, 4);
         const std::uint64_t span =
             id == "LIST" || id == "CAT " ? std::min<std::uint64_t>(size, 4) : std::uint64_t{size} + size % 2;
@@ -262,8 +253,7 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
             return;
         }
         if (skip(span) < span) {
-            lines.push_back("its " + container_ + " claims " + bytes_text(container_end_ - 8) + "; the file ends inside its " +
-                            escaped_text(id) + " chunk");
+            lines.push_back(claims + "the file ends inside its " + escaped_text(id) + " chunk");
             return;
         }
     }
@@ -287,7 +277,7 @@ std::vector<std::string> iff_reader::defects() {
     if (body_end > form_end_) {
         lines.push_back("its " + chunks_.body_id + " runs " + bytes_text(body_end - form_end_) + " past the end of its FORM");
     }
-    if (!top_level_form_) {
+    if (!container_.empty()) {
         container_defects(lines);
         return lines;
     }

@@ -24,6 +24,19 @@ struct picture_types {
     std::string named;
 };
 
+// A number of IFF's byte order, big-endian, of `count` bytes (1 to 4).
+inline std::uint32_t big_endian(const unsigned char *at, int count) {
+    std::uint32_t value = 0;
+    for (int k = 0; k < count; ++k) {
+        value = value << 8 | at[k];
+    }
+    return value;
+}
+
+// The most bytes of a palette per line (SHAM, CTBL, PCHG) that are kept: 16 colours for each of
+// 65535 lines is 2 MiB.
+constexpr std::size_t line_palette_limit = std::size_t{4} << 20;
+
 // A chunk kept as far as the file has it and up to a limit, with the size its header claims.
 struct kept_chunk {
     std::uint32_t size = 0;
@@ -85,10 +98,9 @@ private:
     byte_source &source_;
     iff_chunks chunks_;
     std::uint64_t position_ = 0;
-    bool top_level_form_ = true;       // the picture is the file's own FORM, not one in a LIST or CAT
     std::uint64_t form_start_ = 8;     // where the picture FORM's data starts
     std::uint64_t form_end_ = 0;       // and where it ends by its size
-    std::string container_;            // "LIST" or "CAT", where the picture is in one
+    std::string container_;            // "LIST" or "CAT" where the picture is in one, else empty
     std::uint64_t container_end_ = 0;  // where that ends by its size
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;

@@ -37,12 +37,8 @@ constexpr int wide_deep_planes = 48, wide_deep_alpha_planes = 64;
 
 enum class colour_mode { colour_map, grey, extra_half_brite, hold_and_modify, deep, deep_alpha, wide_deep, direct };
 
-std::uint32_t big_endian_word(const std::vector<unsigned char> &bytes) {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
 std::uint32_t display_mode(const iff_chunks &chunks) {
-    return chunks.camg && chunks.camg->size() >= 4 ? big_endian_word(*chunks.camg) : 0;
+    return chunks.camg && chunks.camg->size() >= 4 ? big_endian(chunks.camg->data(), 4) : 0;
 }
 
 constexpr std::size_t half_brite_registers = 32;
@@ -103,21 +99,17 @@ public:
         if (bmhd.masking == 2 && indexed_mode()) {
             transparent_ = bmhd.transparent_colour;
         }
-        const auto &cmap = file.chunks().cmap;
+        const iff_chunks &chunks = file.chunks();
         const bool registers = indexed_mode() || mode == colour_mode::hold_and_modify;
-        if (cmap && registers) {
-            colour_map = *cmap;
+        if (chunks.cmap && registers) {
+            colour_map = *chunks.cmap;
         }
         cmap_colours_ = colour_map.size() / 3;
-        const iff_chunks &chunks = file.chunks();
         if (registers) {
             lines_ = line_palettes::read(chunks, height, (display_mode(chunks) & camg_laced) != 0, name_, defects);
         } else {
-            for (const auto &[id, chunk] : {std::pair{"SHAM", &chunks.sham}, {"CTBL", &chunks.ctbl}, {"PCHG", &chunks.pchg}}) {
-                if (*chunk) {
-                    defects.push_back("its " + std::string(id) +
-                                      " is ignored: a picture of direct or deep colour has no colour registers");
-                }
+            for (const std::string &id : line_palettes::present(chunks)) {
+                defects.push_back("its " + id + " is ignored: a picture of direct or deep colour has no colour registers");
             }
         }
         if (lines_) {
@@ -126,7 +118,7 @@ public:
             line_palette_chunk = lines_->chunk();
         }
         if (mode == colour_mode::direct) {
-            const auto &dcol = *file.chunks().dcol;
+            const auto &dcol = *chunks.dcol;
             red_bits_ = dcol[0], green_bits_ = dcol[1], blue_bits_ = dcol[2];
         }
     }
@@ -157,12 +149,11 @@ public:
             held_ = colours.empty() ? registers_ : held;
         }
         if (lines_) {
-            // The registers that the lines' palettes set are the file's, not defaults.
-            std::size_t set = 0;
-            for (std::size_t change = 0; change < lines_->triplets().size() / 3; ++change) {
-                set = std::max<std::size_t>(set, std::size_t{lines_->register_of(change)} + 1);
+            // The registers that the lines' palettes set are the file's, not defaults (a picture
+            // of grey levels has no defaults to tell).
+            if (held_ != SIZE_MAX) {
+                held_ = std::max(held_, std::min(lines_->registers_set(), registers_));
             }
-            held_ = std::max(held_ == SIZE_MAX ? 0 : held_, std::min(set, registers_));
             base_table_ = table_;
         }
         if (mode_ == colour_mode::deep) {

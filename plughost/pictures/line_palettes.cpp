@@ -7,15 +7,19 @@
 
 namespace {
 
-// The most bytes of a palette per line that are read (the IFF reader keeps no more).
-constexpr std::size_t line_palette_limit = std::size_t{4} << 20;
 constexpr int registers_a_line = 16;
 
-std::uint32_t word_at(const std::vector<unsigned char> &bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} << 8 | bytes[at + 1];
-}
-std::uint32_t long_at(const std::vector<unsigned char> &bytes, std::size_t at) {
-    return word_at(bytes, at) << 16 | word_at(bytes, at + 2);
+std::uint32_t word_at(const std::vector<unsigned char> &bytes, std::size_t at) { return big_endian(&bytes[at], 2); }
+
+// The kinds in the order that one is taken before another (netpbm's): each one's ID and chunk.
+std::vector<std::pair<const char *, const kept_chunk *>> kinds_in(const iff_chunks &chunks) {
+    std::vector<std::pair<const char *, const kept_chunk *>> kinds;
+    for (const auto &[id, chunk] : {std::pair{"PCHG", &chunks.pchg}, {"CTBL", &chunks.ctbl}, {"SHAM", &chunks.sham}}) {
+        if (*chunk) {
+            kinds.emplace_back(id, &**chunk);
+        }
+    }
+    return kinds;
 }
 
 // PCHG's Huffman code: a tree of big-endian words whose root is the last; from a node, bit 1
@@ -136,8 +140,8 @@ void line_palettes::read_pchg(const kept_chunk &chunk, std::uint32_t height, con
         if (bytes.size() < 28) {
             fail(name + ": its PCHG has " + std::to_string(bytes.size()) + " bytes; packed, its headers alone have 28");
         }
-        const std::uint32_t tree_size = long_at(bytes, 20);
-        const std::uint32_t unpacked = long_at(bytes, 24);
+        const std::uint32_t tree_size = big_endian(&bytes[20], 4);
+        const std::uint32_t unpacked = big_endian(&bytes[24], 4);
         if (tree_size > bytes.size() - 28) {
             fail(name + ": its PCHG's Huffman tree of " + std::to_string(tree_size) + " bytes runs past its end");
         }
@@ -187,34 +191,45 @@ void line_palettes::read_pchg(const kept_chunk &chunk, std::uint32_t height, con
     }
 }
 
+std::vector<std::string> line_palettes::present(const iff_chunks &chunks) {
+    std::vector<std::string> ids;
+    for (const auto &[id, chunk] : kinds_in(chunks)) {
+        ids.emplace_back(id);
+    }
+    return ids;
+}
+
+std::size_t line_palettes::registers_set() const {
+    std::size_t set = 0;
+    for (const std::uint16_t reg : registers_) {
+        set = std::max<std::size_t>(set, std::size_t{reg} + 1);
+    }
+    return set;
+}
+
 std::optional<line_palettes> line_palettes::read(const iff_chunks &chunks, std::uint32_t height, bool laced,
                                                  const std::string &name, std::vector<std::string> &defects) {
-    const std::pair<const char *, const std::optional<kept_chunk> *> kinds[] = {
-        {"PCHG", &chunks.pchg}, {"CTBL", &chunks.ctbl}, {"SHAM", &chunks.sham}};
     std::optional<line_palettes> found;
-    for (const auto &[id, chunk] : kinds) {
-        if (!*chunk) {
-            continue;
-        }
+    for (const auto &[id, chunk] : kinds_in(chunks)) {
         if (found) {
             defects.push_back("its " + std::string(id) + " is ignored: its " + found->chunk_ +
                               " gives the palettes of its lines");
             continue;
         }
-        if ((*chunk)->size > line_palette_limit) {
-            fail(name + ": its " + id + " has " + std::to_string((*chunk)->size) + " bytes, more than the " +
+        if (chunk->size > line_palette_limit) {
+            fail(name + ": its " + id + " has " + std::to_string(chunk->size) + " bytes, more than the " +
                  std::to_string(line_palette_limit) + " that plughost reads of the palettes of lines");
         }
         found.emplace(line_palettes(id, height));
         if (found->chunk_ == "PCHG") {
-            found->read_pchg(**chunk, height, name);
+            found->read_pchg(*chunk, height, name);
         } else if (found->chunk_ == "CTBL") {
-            found->read_sixteen_registers(**chunk, 0, height, 1, defects);
+            found->read_sixteen_registers(*chunk, 0, height, 1, defects);
         } else {
             // A version word first. A laced picture's SHAM may have a palette for each two lines,
             // as netpbm reads it, which it takes where it has fewer than the lines.
-            const std::size_t palettes = (*chunk)->bytes.size() < 2 ? 0 : ((*chunk)->bytes.size() - 2) / 32;
-            found->read_sixteen_registers(**chunk, 2, height, laced && palettes < height ? 2 : 1, defects);
+            const std::size_t palettes = chunk->bytes.size() < 2 ? 0 : (chunk->bytes.size() - 2) / 32;
+            found->read_sixteen_registers(*chunk, 2, height, laced && palettes < height ? 2 : 1, defects);
         }
         found->start_row(height);
     }

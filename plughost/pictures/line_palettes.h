@@ -23,6 +23,8 @@ public:
     // as ignored), for a picture of `height` rows, laced or not; none where it has none.
     static std::optional<line_palettes> read(const iff_chunks &chunks, std::uint32_t height, bool laced, const std::string &name,
                                              std::vector<std::string> &defects);
+    // The IDs of those that `chunks` has, in that order.
+    static std::vector<std::string> present(const iff_chunks &chunks);
 
     // The chunk they come from ("SHAM").
     const std::string &chunk() const { return chunk_; }
@@ -32,6 +34,8 @@ public:
     std::size_t changes_through(std::uint32_t row) const { return row_ends_[row]; }
     // The register that change `change` sets to its triplet.
     std::uint16_t register_of(std::size_t change) const { return registers_[change]; }
+    // The highest register that a change sets, plus 1; 0 where none does.
+    std::size_t registers_set() const;
 
 private:
     line_palettes(std::string chunk, std::uint32_t height) : chunk_(std::move(chunk)), row_ends_(height, 0) {}

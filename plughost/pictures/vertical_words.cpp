@@ -136,8 +136,7 @@ vertical_words::vertical_words(iff_reader &file, std::size_t line_bytes, int pla
             fail(file.name() + ": its BODY has " + hex_bytes({header, 4}) + " where the VDAT of " + plane +
                  " should start (compression 2 has one for each plane)");
         }
-        const std::uint32_t length =
-            std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 | std::uint32_t{header[6]} << 8 | header[7];
+        const std::uint32_t length = big_endian(header + 4, 4);
         vdat_chunk chunk(body, file.name(), plane, length);
         const std::size_t words = plane_bytes / 2;
         const std::size_t filled =
