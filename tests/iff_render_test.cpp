@@ -20,6 +20,13 @@ namespace {
 
 using namespace plughost_fixture;
 
+// A file that render refuses, and the reason its one line gives.
+struct broken_file {
+    const char *what;
+    std::function<bytes()> make;
+    std::string reason;
+};
+
 class iff_render : public plughost_test {
 protected:
     // netpbm's rendering of the file: ilbmtoppm's PPM (raw or plain) with each sample scaled to
@@ -80,6 +87,19 @@ protected:
         expect_rendered_telling(name, file, {},
                                 "plughost: warning: " + path(name + ".iff") + ": " + defect + " (--strict makes this an error)\n",
                                 expected);
+    }
+
+    // Each file is refused with its reason in one line, and an output file already there is kept.
+    template <typename Cases>
+    void expect_refused(const Cases &cases) {
+        for (const broken_file &each : cases) {
+            write_bytes(path("broken.iff"), each.make());
+            write_bytes(path("out.png"), {'k', 'e', 'e', 'p'});
+            const run_result result = run({"render", path("broken.iff"), "-o", path("out.png")});
+            EXPECT_EQ(result.err, "plughost: " + path("broken.iff") + ": " + each.reason + "\n") << each.what;
+            EXPECT_EQ(result.status, 1) << each.what;
+            EXPECT_EQ(read_text(path("out.png")), "keep") << each.what;
+        }
     }
 
 private:
@@ -750,12 +770,6 @@ TEST_F(iff_render, palette_writes_the_colour_map_of_a_picture_in_every_format) {
     EXPECT_EQ(run({"palette", path("list.iff"), "--offset", "3"}).status, 2);
 }
 
-struct broken_file {
-    const char *what;
-    std::function<bytes()> make;
-    std::string reason;
-};
-
 // Palettes that change from line to line. A 12-bit entry `0000 rrrr gggg bbbb` shows each
 // component as 17 times its value (0xB as 0xBB), as the display did.
 std::array<unsigned char, 3> shown_12_bits(std::uint16_t word) {
@@ -957,6 +971,180 @@ TEST_F(iff_render, takes_the_mask_plane_of_vertical_words_from_a_further_vdat_or
                     "its BODY has no VDAT for its mask plane (BMHD masking 1); every pixel is drawn opaque", expected);
 }
 
+// FORM DEEP: a DGBL (the display's width and height, the compression, the aspect), a DPEL (each
+// element's type and bits: 1 red, 2 green, 3 blue, 4 alpha, 5 yellow, 6 cyan, 7 magenta, 8
+// black, 10 a Z-buffer), then the pixels in a DBOD.
+bytes deep_globals(std::uint16_t width, std::uint16_t height, std::uint16_t compression) {
+    return {static_cast<unsigned char>(width >> 8),
+            static_cast<unsigned char>(width),
+            static_cast<unsigned char>(height >> 8),
+            static_cast<unsigned char>(height),
+            static_cast<unsigned char>(compression >> 8),
+            static_cast<unsigned char>(compression),
+            1,
+            1};
+}
+bytes deep_elements(const std::vector<std::pair<std::uint16_t, std::uint16_t>> &type_and_bits) {
+    bytes out{0, 0, 0, static_cast<unsigned char>(type_and_bits.size())};
+    for (const auto &[type, bits] : type_and_bits) {
+        append(out, words_of({type, bits}));
+    }
+    return out;
+}
+bytes deep_file(std::uint16_t width, std::uint16_t height, std::uint16_t compression,
+                const std::vector<std::pair<std::uint16_t, std::uint16_t>> &elements, const bytes &body,
+                std::vector<std::pair<std::string, bytes>> more = {}, const std::string &type = "DEEP") {
+    more.insert(more.begin(), {{"DGBL", deep_globals(width, height, compression)}, {"DPEL", deep_elements(elements)}});
+    more.emplace_back("DBOD", body);
+    return build_form(type, more);
+}
+bytes rgba_of(const std::vector<std::array<unsigned char, 4>> &pixels) {
+    bytes out;
+    for (const auto &pixel : pixels) {
+        out.insert(out.end(), pixel.begin(), pixel.end());
+    }
+    return out;
+}
+const std::vector<std::pair<std::uint16_t, std::uint16_t>> rgb_elements = {{1, 8}, {2, 8}, {3, 8}};
+const std::vector<std::pair<std::uint16_t, std::uint16_t>> rgba_elements = {{1, 8}, {2, 8}, {3, 8}, {4, 8}};
+
+// Stored pixels; runs of whole pixels that cross rows (a control byte c: c + 1 pixels as they
+// are, or one pixel 1 - c times, -128 making 129 as most readers take it); 4-bit codes through
+// a TVDC's deltas (the description's worked example in red), each line from a sum of 0 and a
+// whole byte; elements of fewer bits than a byte, packed from the high bit on; inks.
+TEST_F(iff_render, draws_deep_pixels_stored_in_runs_or_as_deltas_of_any_elements) {
+    const bytes noise = spread_bytes(18, 90);
+    bytes stored;
+    for (std::size_t k = 0; k < 18; k += 3) {
+        stored.insert(stored.end(), {noise[k], noise[k + 1], noise[k + 2], 255});
+    }
+    expect_rendered("deep-stored", deep_file(3, 2, 0, rgb_elements, noise), {}, stored);
+
+    const bytes a{1, 2, 3, 4}, b{5, 6, 7, 8}, c{9, 10, 11, 12}, d{13, 14, 15, 16}, e{17, 18, 19, 20};
+    bytes runs{2};
+    for (const bytes &pixel : {a, b, c}) {
+        append(runs, pixel);
+    }
+    runs.push_back(0xFD);  // 4 of d, from row 0 into row 1
+    append(runs, d);
+    runs.push_back(0x80);  // 129 of e, of which the picture takes 8
+    append(runs, e);
+    bytes expected_runs;
+    for (const bytes *pixel : {&a, &b, &c, &d, &d, &d, &d, &e, &e, &e, &e, &e, &e, &e, &e}) {
+        append(expected_runs, *pixel);
+    }
+    expect_rendered("deep-runs", deep_file(5, 3, 1, rgba_elements, runs), {}, expected_runs);
+
+    // Deltas 0 (a run of the next code + 1), +1, +2, -1, and 0x0100: adds 0, and is no run.
+    const bytes table = words_of({0, 1, 2, 0xFFFF, 0x0100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const bytes row{0x21, 0x02, 0x30, /* green */ 0x33, 0x41, 0x12, /* blue */ 0x05};
+    bytes deltas = row;
+    append(deltas, row);
+    const bytes row_pixels =
+        rgba_of({{2, 255, 0, 255}, {3, 254, 0, 255}, {3, 254, 0, 255}, {3, 255, 0, 255}, {3, 0, 0, 255}, {2, 2, 0, 255}});
+    bytes expected_deltas = row_pixels;
+    append(expected_deltas, row_pixels);
+    expect_rendered("deep-deltas", deep_file(6, 2, 5, rgb_elements, deltas, {{"TVDC", table}}), {}, expected_deltas);
+
+    // 5:6:5 in two bytes; 8:8:8:4 in four, the alpha in the high half of the last.
+    expect_rendered("deep-565", deep_file(4, 1, 0, {{1, 5}, {2, 6}, {3, 5}}, {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0x84, 0x10}),
+                    {}, rgba_of({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {132, 130, 132, 255}}));
+    expect_rendered("deep-4-bit-alpha",
+                    deep_file(3, 1, 0, {{1, 8}, {2, 8}, {3, 8}, {4, 4}}, {9, 8, 7, 0x80, 9, 8, 7, 0xF0, 9, 8, 7, 0x0F}), {},
+                    rgba_of({{9, 8, 7, 136}, {9, 8, 7, 255}, {9, 8, 7, 0}}));
+
+    const auto light = [](unsigned ink, unsigned black) {
+        return static_cast<unsigned char>(255 - std::min(ink * (255 - black) / 255 + black, 255u));
+    };
+    expect_rendered("deep-inks",
+                    deep_file(3, 1, 0, {{6, 8}, {7, 8}, {5, 8}, {8, 8}}, {255, 0, 0, 0, 0, 0, 0, 255, 100, 50, 25, 10}), {},
+                    rgba_of({{0, 255, 255, 255}, {0, 0, 0, 255}, {light(100, 10), light(50, 10), light(25, 10), 255}}));
+
+    // TVPaint's own name for the form; the elements render cannot show are told.
+    expect_forgiven(
+        "tvpp-z-buffer",
+        deep_file(2, 1, 0, {{1, 8}, {10, 8}, {2, 8}, {42, 8}, {3, 8}}, {1, 99, 2, 99, 3, 4, 99, 5, 99, 6}, {}, "TVPP"),
+        "its pixels' Z-buffer, one of type 42 elements are not shown", rgba_of({{1, 2, 3, 255}, {4, 5, 6, 255}}));
+}
+
+// Each DBOD covers the DLOC's rectangle before it (a DLOC stays in force), cut to the display;
+// the DBODs up to the first DCHG make the picture, the rest uncovered and transparent. A picture
+// covered whole without alpha is written as red, green and blue alone.
+TEST_F(iff_render, places_deep_bodies_by_their_dlocs_up_to_the_first_frame_change) {
+    const auto location = [](std::uint16_t w, std::uint16_t h, std::int16_t x, std::int16_t y) {
+        return words_of({w, h, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+    };
+    const bytes file = build_form("DEEP", {{"DGBL", deep_globals(4, 3, 0)},
+                                           {"DPEL", deep_elements(rgb_elements)},
+                                           {"DLOC", location(2, 2, -1, -1)},
+                                           {"DBOD", {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
+                                           {"DLOC", location(3, 1, 2, 2)},
+                                           {"DBOD", {5, 5, 5, 6, 6, 6, 7, 7, 7}},
+                                           {"DBOD", {8, 8, 8, 9, 9, 9, 10, 10, 10}},
+                                           {"DCHG", {0, 0, 0, 100}},
+                                           {"DLOC", location(4, 3, 0, 0)},
+                                           {"DBOD", bytes(36, 200)}});
+    const std::array<unsigned char, 4> none{0, 0, 0, 0};
+    expect_rendered(
+        "deep-placed", file, {},
+        rgba_of({{4, 4, 4, 255}, none, none, none, none, none, none, none, none, none, {8, 8, 8, 255}, {9, 9, 9, 255}}));
+    EXPECT_EQ(read_png_rgba(path("deep-placed.png")).colour_type, 6);
+    expect_rendered("deep-whole", deep_file(1, 1, 0, rgb_elements, {1, 2, 3}), {}, rgba_of({{1, 2, 3, 255}}));
+    EXPECT_EQ(read_png_rgba(path("deep-whole.png")).colour_type, 2);
+}
+
+TEST_F(iff_render, refuses_the_deep_pictures_it_cannot_render_in_one_line) {
+    const auto deep = [](std::uint16_t compression, std::vector<std::pair<std::uint16_t, std::uint16_t>> elements, bytes body,
+                         std::vector<std::pair<std::string, bytes>> more = {}) {
+        return [=] { return deep_file(3, 2, compression, elements, body, more); };
+    };
+    const bytes table = words_of({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    const broken_file cases[] = {
+        {"no DGBL",
+         [] {
+             return build_form("DEEP", {{"DPEL", deep_elements(rgb_elements)}, {"DBOD", bytes(18)}});
+         },
+         "it has no DGBL chunk before its DBOD"},
+        {"no DPEL",
+         [] {
+             return build_form("DEEP", {{"DGBL", deep_globals(3, 2, 0)}, {"DBOD", bytes(18)}});
+         },
+         "it has no DPEL chunk before its DBOD"},
+        {"no DBOD",
+         [] {
+             return build_form("DEEP", {{"DGBL", deep_globals(3, 2, 0)}, {"DPEL", deep_elements(rgb_elements)}});
+         },
+         "it has no DBOD chunk"},
+        {"a display of no pixels", [] { return deep_file(0, 2, 0, rgb_elements, {}); }, "its display is 0 x 2 pixels"},
+        {"a display over the limit", [] { return deep_file(4097, 4096, 0, rgb_elements, {}); },
+         "its display of 4097 x 4096 pixels is larger than the 16777216 (4096 x 4096) that plughost renders of a FORM DEEP"},
+        {"Huffman", deep(2, rgb_elements, bytes(18)),
+         "its compression 2 (Huffman) has no public description; plughost reads 0 (none), 1 (run length) and 5 (TVDC)"},
+        {"JPEG", deep(4, rgb_elements, bytes(18)),
+         "its compression 4 (JPEG) has no public description; plughost reads 0 (none), 1 (run length) and 5 (TVDC)"},
+        {"a compression of no description", deep(0x0101, rgb_elements, bytes(18)),
+         "its compression 257 is none of 0 (none), 1 (run length) and 5 (TVDC)"},
+        {"deltas without their table", deep(5, rgb_elements, bytes(18)), "it has no TVDC chunk before its DBOD"},
+        {"deltas of 4-bit elements", deep(5, {{1, 4}, {2, 4}, {3, 8}}, bytes(18), {{"TVDC", table}}),
+         "its compression 5 (TVDC) makes samples of 8 bits, and its DPEL has elements of other sizes"},
+        {"no colours", deep(0, {{10, 8}, {4, 8}}, bytes(18)),
+         "its pixels have neither red, green and blue elements nor cyan, magenta and yellow ones"},
+        {"an element of 17 bits", deep(0, {{1, 17}, {2, 8}, {3, 8}}, bytes(30)),
+         "its DPEL's element 0 has 17 bits; plughost reads 1 to 16"},
+        {"a DPEL that lists more than it has",
+         [] {
+             bytes elements = deep_elements(rgb_elements);
+             elements[3] = 5;
+             return build_form("DEEP", {{"DGBL", deep_globals(3, 2, 0)}, {"DPEL", elements}, {"DBOD", bytes(18)}});
+         },
+         "its DPEL lists 5 elements; plughost reads 1 to 3 in its 16 bytes"},
+        {"a stored DBOD too short", deep(0, rgb_elements, bytes(17)), "its DBOD holds 17 bytes; the picture needs 18"},
+        {"runs that end inside the picture", deep(1, rgb_elements, {0x05, 1, 2, 3, 4, 5, 6, 7}),
+         "its DBOD ends inside row 0 of its 2"},
+    };
+    expect_refused(cases);
+}
+
 TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
     ilbm_plan good = picture_of(3, 20, 5, 8, 45);
     good.colour_map = colour_map_of(8, 46);
@@ -988,9 +1176,9 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
         {"a header cut short", [] { return bytes{'F', 'O', 'R', 'M', 0, 0}; },
          "not an IFF picture (its FORM header ends after 6 bytes of 12)"},
         {"another FORM", patched(8, {'8', 'S', 'V', 'X'}),
-         "an IFF FORM of type 8SVX, which is no picture (ILBM, ACBM, PBM, RGBN or RGB8)"},
+         "an IFF FORM of type 8SVX, which is no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP or TVPP)"},
         {"a LIST without pictures", [] { return build_container("LIST", {}); },
-         "its IFF LIST holds no picture (ILBM, ACBM, PBM, RGBN or RGB8)"},
+         "its IFF LIST holds no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP or TVPP)"},
         {"a stored BODY cut short",
          [&] {
              ilbm_plan plan = good;
@@ -1080,14 +1268,7 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
          },
          "its compression 1 is not 4, the runs of RGBN"},
     };
-    for (const broken_file &each : cases) {
-        write_bytes(path("broken.iff"), each.make());
-        write_bytes(path("out.png"), {'k', 'e', 'e', 'p'});
-        const run_result result = run({"render", path("broken.iff"), "-o", path("out.png")});
-        EXPECT_EQ(result.err, "plughost: " + path("broken.iff") + ": " + each.reason + "\n") << each.what;
-        EXPECT_EQ(result.status, 1) << each.what;
-        EXPECT_EQ(read_text(path("out.png")), "keep") << each.what;
-    }
+    expect_refused(cases);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ int body_reader::next_byte() {
 }
 
 void body_reader::ends_inside(std::uint32_t row) const {
-    fail(file_.name() + ": its BODY ends inside row " + std::to_string(row) + " of the picture (after " +
-         std::to_string(file_.body_read()) + " bytes)");
+    fail(file_.name() + ": its " + file_.chunks().body_id + " ends inside row " + std::to_string(row) +
+         " of the picture (after " + std::to_string(file_.body_read()) + " bytes)");
 }
 
 // ByteRun1: a control byte n, then n + 1 bytes as they are (n 0 to 127), or one byte repeated

@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
+#include "pictures/cmyk_colours.h"
 
 namespace {
 
@@ -31,19 +32,15 @@ iff_reader::iff_reader(byte_source &source, std::uint32_t index, const picture_t
     colours_from_cmyk();
 }
 
-// A CMYK chunk gives the colours of a file that has no CMAP: each of red, green and blue is
-// 255 - (C x (255 - K) / 255 + K) of its cyan, magenta or yellow C and the black K, in whole
-// numbers as netpbm's ilbmtoppm converts them.
+// A CMYK chunk gives the colours of a file that has no CMAP.
 void iff_reader::colours_from_cmyk() {
     if ((chunks_.cmap && !chunks_.cmap->empty()) || !cmyk_ || cmyk_->size() < 4) {
         return;
     }
     std::vector<unsigned char> triplets;
     for (std::size_t at = 0; at + 4 <= cmyk_->size(); at += 4) {
-        const unsigned black = (*cmyk_)[at + 3];
         for (std::size_t c = 0; c < 3; ++c) {
-            const unsigned ink = (*cmyk_)[at + c] * (255 - black) / 255 + black;
-            triplets.push_back(static_cast<unsigned char>(255 - std::min(ink, 255u)));
+            triplets.push_back(light_of_ink((*cmyk_)[at + c], (*cmyk_)[at + 3]));
         }
     }
     chunks_.cmap = std::move(triplets);
@@ -76,6 +73,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
         chunks_.form_type = type;
         const auto at = std::find(picture_forms.types.begin(), picture_forms.types.end(), type) - picture_forms.types.begin();
         chunks_.body_id = picture_forms.data_chunks[static_cast<std::size_t>(at)];
+        own_ids_ = picture_forms.own_chunks[static_cast<std::size_t>(at)];
     };
     unsigned char head[12];
     const std::size_t got = read(head, sizeof head);
@@ -137,7 +135,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
          "; --index " + std::to_string(index) + " is beyond them");
 }
 
-void iff_reader::read_properties() {
+void iff_reader::read_properties(const std::string &frame_end) {
     unsigned char chunk[8];
     while (position_ < form_end_ && read(chunk, sizeof chunk) == sizeof chunk) {
         const std::string id = text_of(chunk, 4);
@@ -146,9 +144,13 @@ void iff_reader::read_properties() {
             chunks_.has_body = true;
             chunks_.body_size = size;
             body_start_ = position_;
+            body_read_ = 0;
             return;
         }
-        std::optional<std::vector<unsigned char>> *kept = id == "BMHD"   ? &chunks_.bmhd
+        std::optional<std::vector<unsigned char>> own_bytes;
+        const bool own = std::find(own_ids_.begin(), own_ids_.end(), id) != own_ids_.end();
+        std::optional<std::vector<unsigned char>> *kept = own            ? &own_bytes
+                                                          : id == "BMHD" ? &chunks_.bmhd
                                                           : id == "CMAP" ? &chunks_.cmap
                                                           : id == "CAMG" ? &chunks_.camg
                                                           : id == "DCOL" ? &chunks_.dcol
@@ -188,12 +190,33 @@ void iff_reader::read_properties() {
                 chunks_.cycles.emplace_back(id, std::move(*cycle_bytes));
             } else if (line_palette != nullptr) {
                 *line_palette = kept_chunk{size, std::move(*line_palette_bytes)};
+            } else if (own) {
+                chunks_.own[id] = std::move(*own_bytes);
             }
         }
-        if (skip(left) < left) {
+        if (skip(left) < left || id == frame_end) {
             return;
         }
     }
+}
+
+bool iff_reader::next_body(const std::string &frame_end) {
+    const std::uint64_t rest = chunks_.body_size - body_read_;
+    body_read_ += skip(rest);
+    if (body_read_ < chunks_.body_size || skip(chunks_.body_size % 2) < chunks_.body_size % 2) {
+        return false;
+    }
+    chunks_.has_body = false;
+    read_properties(frame_end);
+    if (chunks_.has_body) {
+        return true;
+    }
+    // What follows is told as what follows an empty BODY ending here.
+    chunks_.has_body = true;
+    chunks_.body_size = 0;
+    body_start_ = position_;
+    body_read_ = 0;
+    return false;
 }
 
 std::size_t iff_reader::read_body(unsigned char *to, std::size_t count) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "system/input_file.h"
 
 // The FORM types that are pictures ("PBM " ends in a space), the chunk that holds each one's
-// pixels (BODY, or ABIT for ACBM), and those types as messages name them ("ILBM, PBM, RGBN or
-// RGB8"); picture_forms.cpp has the table that makes them.
+// pixels (BODY, or ABIT for ACBM), the small chunks of its own that describe them, and those
+// types as messages name them ("ILBM, PBM, RGBN or RGB8"); picture_forms.cpp has the table that
+// makes them.
 struct picture_types {
     std::vector<std::string> types;
     std::vector<std::string> data_chunks;
+    std::vector<std::vector<std::string>> own_chunks;
     std::string named;
 };
 
@@ -55,6 +58,9 @@ struct iff_chunks {
     std::vector<std::pair<std::string, std::vector<unsigned char>>> cycles;
     // The last palette of each line before the BODY of each kind (pictures/line_palettes.h).
     std::optional<kept_chunk> sham, ctbl, pchg;
+    // The last of each of the form's own chunks (picture_types) before the BODY, its first 64
+    // bytes, by ID.
+    std::map<std::string, std::vector<unsigned char>> own;
     // The chunk of the pixels, called the BODY here whatever its form calls it.
     std::string body_id = "BODY";
     bool has_body = false;
@@ -73,6 +79,10 @@ public:
 
     // Up to `count` of the BODY's bytes; fewer only where the BODY or the file ends.
     std::size_t read_body(unsigned char *to, std::size_t count);
+    // Steps over the rest of the BODY and reads on to the next BODY of the FORM, keeping the
+    // chunks before it as before the first; false where the FORM ends first, or a chunk
+    // `frame_end` comes between them.
+    bool next_body(const std::string &frame_end);
     // Bytes of the BODY read so far, or where a seek put the reading.
     std::uint64_t body_read() const { return body_read_; }
     // Goes on reading the BODY from its byte `offset`; false where the source is read in its
@@ -91,12 +101,13 @@ private:
     std::size_t read(unsigned char *to, std::size_t count);
     std::uint64_t skip(std::uint64_t count);
     void find_picture(std::uint32_t index, const picture_types &pictures);
-    void read_properties();
+    void read_properties(const std::string &frame_end = {});
     void colours_from_cmyk();
     void container_defects(std::vector<std::string> &lines);
 
     byte_source &source_;
     iff_chunks chunks_;
+    std::vector<std::string> own_ids_;
     std::uint64_t position_ = 0;
     std::uint64_t form_start_ = 8;     // where the picture FORM's data starts
     std::uint64_t form_end_ = 0;       // and where it ends by its size

@@ -190,3 +190,12 @@ std::vector<unsigned char> build_container(const std::string &id, const std::vec
     file.insert(file.end(), content.begin(), content.end());
     return file;
 }
+
+std::vector<unsigned char> build_form(const std::string &type,
+                                      const std::vector<std::pair<std::string, std::vector<unsigned char>>> &chunks) {
+    std::vector<unsigned char> contents;
+    for (const auto &[id, data] : chunks) {
+        put_chunk(contents, id.c_str(), data);
+    }
+    return form_of(type, contents);
+}

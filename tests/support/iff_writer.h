@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // IFF picture files made by the tests themselves, for plughost's readers and for netpbm's
-// ilbmtoppm: ILBM of any planes, PBM, RGBN and RGB8, and LIST or CAT around them.
+// ilbmtoppm: ILBM of any planes, PBM, RGBN and RGB8, FORMs of any chunks, and LIST or CAT
+// around them.
 #ifndef IFF_WRITER_H
 #define IFF_WRITER_H
 
@@ -46,6 +47,10 @@ std::vector<unsigned char> build_rgbn(std::uint16_t width, std::uint16_t height,
 
 // FORMs (whole files of build_ilbm or build_rgbn) inside a LIST or CAT ("CAT ").
 std::vector<unsigned char> build_container(const std::string &id, const std::vector<std::vector<unsigned char>> &forms);
+
+// A FORM of `type` holding `chunks`, each its ID and contents, padded as IFF pads them.
+std::vector<unsigned char> build_form(const std::string &type,
+                                      const std::vector<std::pair<std::string, std::vector<unsigned char>>> &chunks);
 
 // One line packed with ByteRun1.
 std::vector<unsigned char> byterun1(const std::vector<unsigned char> &line);
