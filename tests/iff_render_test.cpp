@@ -1140,9 +1140,80 @@ TEST_F(iff_render, refuses_the_deep_pictures_it_cannot_render_in_one_line) {
          "its DPEL lists 5 elements; plughost reads 1 to 3 in its 16 bytes"},
         {"a stored DBOD too short", deep(0, rgb_elements, bytes(17)), "its DBOD holds 17 bytes; the picture needs 18"},
         {"runs that end inside the picture", deep(1, rgb_elements, {0x05, 1, 2, 3, 4, 5, 6, 7}),
-         "its DBOD ends inside row 0 of its 2"},
+         "its DBOD ends inside row 0 of the picture (after 8 bytes)"},
     };
     expect_refused(cases);
+}
+
+// A file that ends inside its BODY, cut short as by a download that stopped: the rows it holds
+// are drawn and the rest transparent, with one warning naming the first missing row; --strict
+// refuses it as before. (A file cut inside row 0, or whose planes lie one after the other, is
+// refused in any case: the refusals below.)
+TEST_F(iff_render, draws_the_rows_that_a_cut_file_holds_and_the_rest_transparent) {
+    ilbm_plan plan;
+    plan.width = 32, plan.height = 5, plan.planes = 3;
+    plan.colour_map = colour_map_of(8, 60);
+    bytes expected;
+    for (std::uint32_t row = 0; row < 5; ++row) {
+        for (int x = 0; x < 32; ++x) {
+            plan.pixels.push_back(row + 1);
+            for (int c = 0; c < 3; ++c) {
+                expected.push_back(row < 3 ? plan.colour_map[3 * (row + 1) + static_cast<std::size_t>(c)] : 0);
+            }
+            expected.push_back(row < 3 ? 255 : 0);
+        }
+    }
+    const auto cut = [](const bytes &file, const std::string &chunk, std::size_t kept) {
+        const std::size_t at = std::string(file.begin(), file.end()).find(chunk) + 8;
+        const std::uint32_t size = std::uint32_t{file[at - 2]} << 8 | file[at - 1];
+        return std::make_pair(bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at + kept)), size);
+    };
+    // A row of one colour is 3 lines of 4 bytes, or packed of one run of 2 bytes each.
+    for (const int compression : {0, 1}) {
+        plan.compression = compression;
+        const std::size_t kept = (compression == 0 ? 12 : 6) * 3 + 1;
+        const auto [file, size] = cut(build_ilbm(plan), "BODY", kept);
+        const std::string name = compression == 0 ? "cut-stored" : "cut-byterun1";
+        expect_forgiven(name, file,
+                        "its BODY of " + std::to_string(size) + " bytes ends inside row 3 of the picture (after " +
+                            std::to_string(kept) + " bytes, where the file ends); its 2 rows from there on are transparent",
+                        expected);
+        const run_result strict = run({"render", path(name + ".iff"), "-o", path(name + "-strict.png"), "--strict"});
+        EXPECT_EQ(strict.status, 1) << name;
+        EXPECT_EQ(strict.err, "plughost: " + path(name + ".iff") + ": " +
+                                  (compression == 0 ? "its BODY has 37 bytes before the file ends; the picture needs 60"
+                                                    : "its BODY ends inside row 3 of the picture (after 19 bytes)") +
+                                  "\n")
+            << name;
+    }
+
+    const auto [runs, runs_size] =
+        cut(build_rgbn(4, 3, false, {{1, 2, 3, false, 4}, {4, 5, 6, false, 4}, {7, 8, 9, false, 4}}), "BODY", 5);
+    bytes expected_runs;
+    for (const unsigned char level : {1, 4}) {
+        for (int x = 0; x < 4; ++x) {
+            expected_runs.insert(expected_runs.end(),
+                                 {static_cast<unsigned char>(level * 17), static_cast<unsigned char>((level + 1) * 17),
+                                  static_cast<unsigned char>((level + 2) * 17), 255});
+        }
+    }
+    expected_runs.resize(expected_runs.size() + 16, 0);
+    expect_forgiven("cut-rgbn", runs,
+                    "its BODY of " + std::to_string(runs_size) +
+                        " bytes ends inside row 2 of the picture (after 5 bytes, where the file ends); that row is transparent",
+                    expected_runs);
+
+    const bytes noise = spread_bytes(27, 61);
+    const auto [deep, deep_size] = cut(deep_file(3, 3, 0, rgb_elements, noise), "DBOD", 20);
+    bytes expected_deep(36, 0);
+    for (std::size_t pixel = 0; pixel < 6; ++pixel) {
+        std::copy_n(&noise[3 * pixel], 3, &expected_deep[4 * pixel]);
+        expected_deep[4 * pixel + 3] = 255;
+    }
+    expect_forgiven("cut-deep", deep,
+                    "its DBOD of " + std::to_string(deep_size) +
+                        " bytes ends inside row 2 of the picture (after 20 bytes, where the file ends); that row is transparent",
+                    expected_deep);
 }
 
 TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {

@@ -16,6 +16,7 @@
 #include "pictures/picture_forms.h"
 #include "pictures/picture_limits.h"
 #include "pictures/plane_pixels.h"
+#include "pictures/salvaged_rows.h"
 #include "pictures/square_pixels.h"
 #include "plugins/plugin_jobs.h"
 #include "streams.h"
@@ -75,6 +76,9 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     const std::unique_ptr<iff_reader> opened =
         read_picture_file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
     iff_reader &file = *opened;
+    // A cut file's rows are drawn where the run may go on; a colour cycle turns the picture's own
+    // palette, which has no transparent rows.
+    file.salvage_cut_body(!args.flag("--strict") && !args.flag("--cycle"));
     const std::unique_ptr<iff_picture> picture = open_picture(file);
     std::vector<unsigned char> colours;
     if (!picture->colour_map.empty()) {
@@ -83,6 +87,10 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     png_header header = picture->header(colours);
     header.shape = picture->shape;
     std::vector<unsigned char> pixels(png_row_bytes(header));  // a row of the picture, before any stretching
+    std::optional<salvaged_rows> salvaged;
+    if (file.salvaging()) {
+        salvaged.emplace(header);
+    }
     std::optional<cycle_animation> animation;
     std::optional<fitted_picture> fitted;
     std::optional<square_pixels> stretch;
@@ -127,14 +135,18 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
         }
         for (std::uint32_t row = 0; row < rows; ++row) {
             picture->convert(stored + row * stored_bytes, pixels.data(), first + row);
+            const unsigned char *drawn = pixels.data();
+            if (salvaged) {
+                drawn = salvaged->widen(drawn, file.first_missing_row() <= first + row);
+            }
             if (animation) {
-                animation->take_row(pixels.data());
+                animation->take_row(drawn);
             } else if (fitted) {
-                fitted->take_row(pixels.data(), [&png](const unsigned char *fitted_row) { png->write_row(fitted_row); });
+                fitted->take_row(drawn, [&png](const unsigned char *fitted_row) { png->write_row(fitted_row); });
             } else if (!stretch) {
-                png->write_row(pixels.data());
+                png->write_row(drawn);
             } else {
-                const unsigned char *shown = stretch->widen(pixels.data());
+                const unsigned char *shown = stretch->widen(drawn);
                 for (std::uint32_t copy = stretch->copies_of_row(first + row); copy > 0; --copy) {
                     png->write_row(shown);
                 }
@@ -255,7 +267,8 @@ int run_render(const std::vector<std::string> &words) {
                      "colormap_triple24. A FORM size that is off, a missing last pad byte, a BODY past its FORM,\n"
                      "bytes after the FORM, a pixel of a colour beyond a short CMAP (drawn as without one) and\n"
                      "hold-and-modify of 1 or 2 planes (drawn as indices) get a warning each, or with --strict\n"
-                     "are an error. Otherwise INPUT\n"
+                     "are an error; so does a file cut short inside its BODY, whose rows from the first it lacks\n"
+                     "are then transparent. Otherwise INPUT\n"
                      "is raw planes, line-bytes x 8 pixels wide and rows high: its lines through image_planerows,\n"
                      "its colours (N entries of FILE from the palette offset, by default all whole ones) through\n"
                      "the palette plug-in NAME. Plane k gives bit k of each pixel's colour index; planes 1 to 8.\n"

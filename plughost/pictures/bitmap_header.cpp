@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+
 #include "base/failure.h"
 #include "pictures/iff_picture.h"
 #include "pictures/picture_limits.h"
@@ -39,12 +41,13 @@ bitmap_header read_bitmap_header(const iff_reader &file) {
     return header;
 }
 
-void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run) {
-    const std::uint64_t least = byte_run ? (bytes + 63) / 64 : bytes;
+void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run, std::uint32_t rows) {
+    const std::uint64_t whole = byte_run ? (bytes + 63) / 64 : bytes;
+    const std::uint64_t least = file.salvaging() ? (whole + rows - 1) / std::max<std::uint32_t>(rows, 1) : whole;
     const std::uint64_t available = file.body_available();
     if (available < least) {
         fail(file.name() + ": its " + file.chunks().body_id + " " + (available < file.chunks().body_size ? "has " : "holds ") +
              std::to_string(available) + " bytes" + (available < file.chunks().body_size ? " before the file ends" : "") +
-             "; the picture needs " + (byte_run ? "at least " + std::to_string(least) + " packed" : std::to_string(bytes)));
+             "; the picture needs " + (byte_run ? "at least " + std::to_string(whole) + " packed" : std::to_string(bytes)));
     }
 }

@@ -12,7 +12,8 @@ constexpr std::size_t buffer_bytes = 1 << 16;
 
 }  // namespace
 
-body_reader::body_reader(iff_reader &file, bool byte_run) : file_(file), byte_run_(byte_run), buffer_(buffer_bytes) {}
+body_reader::body_reader(iff_reader &file, bool byte_run, std::uint32_t rows)
+    : file_(file), byte_run_(byte_run), rows_(rows), buffer_(buffer_bytes) {}
 
 bool body_reader::fill() {
     at_ = 0;
@@ -27,18 +28,18 @@ int body_reader::next_byte() {
     return buffer_[at_++];
 }
 
-void body_reader::ends_inside(std::uint32_t row) const {
-    fail(file_.name() + ": its " + file_.chunks().body_id + " ends inside row " + std::to_string(row) +
-         " of the picture (after " + std::to_string(file_.body_read()) + " bytes)");
-}
-
 // ByteRun1: a control byte n, then n + 1 bytes as they are (n 0 to 127), or one byte repeated
 // 1 - n times (n -1 to -127); -128 does nothing.
 void body_reader::line(unsigned char *to, std::size_t length, std::uint32_t row) {
     std::size_t filled = 0;
+    const auto ends_inside = [&] {
+        file_.body_ends_inside(row, rows_);
+        std::memset(to + filled, 0, length - filled);
+    };
     while (filled < length) {
         if (at_ == end_ && !fill()) {
-            ends_inside(row);
+            ends_inside();
+            return;
         }
         if (!byte_run_) {
             const std::size_t count = std::min(length - filled, end_ - at_);
@@ -59,7 +60,8 @@ void body_reader::line(unsigned char *to, std::size_t length, std::uint32_t row)
         if (control < 0) {
             const int value = next_byte();
             if (value < 0) {
-                ends_inside(row);
+                ends_inside();
+                return;
             }
             std::memset(to + filled, value, count);
             filled += count;
@@ -67,7 +69,8 @@ void body_reader::line(unsigned char *to, std::size_t length, std::uint32_t row)
         }
         for (std::size_t left = count; left > 0;) {
             if (at_ == end_ && !fill()) {
-                ends_inside(row);
+                ends_inside();
+                return;
             }
             const std::size_t piece = std::min(left, end_ - at_);
             std::memcpy(to + filled, &buffer_[at_], piece);

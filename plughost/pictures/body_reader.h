@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The BODY of an IFF picture read a line at a time, stored or packed with ByteRun1, through a
-// buffer of its own. A BODY that ends inside the picture, or a run past its line, ends the run
-// with one line naming the row.
+// buffer of its own. A BODY that ends inside the picture is told to the file's reader (which
+// ends the run, or where it salvages the rows before, has the rest read as 0); a run past its
+// line ends the run with one line naming the row.
 #ifndef BODY_READER_H
 #define BODY_READER_H
 
@@ -13,7 +14,8 @@
 
 class body_reader {
 public:
-    body_reader(iff_reader &file, bool byte_run);
+    // For a picture of `rows` rows.
+    body_reader(iff_reader &file, bool byte_run, std::uint32_t rows);
 
     // The next `length` bytes of the picture, in row `row`.
     void line(unsigned char *to, std::size_t length, std::uint32_t row);
@@ -22,10 +24,10 @@ public:
 
 private:
     bool fill();
-    [[noreturn]] void ends_inside(std::uint32_t row) const;
 
     iff_reader &file_;
     bool byte_run_;
+    std::uint32_t rows_;
     std::vector<unsigned char> buffer_;
     std::size_t at_ = 0;
     std::size_t end_ = 0;

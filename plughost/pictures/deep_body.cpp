@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "pictures/deep_body.h"
 
+#include <algorithm>
 #include <numeric>
 #include <string>
-
-#include "base/failure.h"
 
 std::size_t deep_layout::pixel_bytes() const {
     return (static_cast<std::size_t>(std::accumulate(depths.begin(), depths.end(), 0)) + 7) / 8;
@@ -25,17 +24,23 @@ std::uint64_t deep_layout::least_bytes() const {
     return 0;
 }
 
-deep_body::deep_body(iff_reader &file, const deep_layout &layout)
-    : name_(file.name()), chunk_(file.chunks().body_id), layout_(layout), body_(file, false) {
+deep_body::deep_body(iff_reader &file, const deep_layout &layout, std::int64_t top, std::uint32_t rows)
+    : file_(file), layout_(layout), top_(top), rows_(rows), body_(file, false, rows) {
     pixels_.resize(layout_.compression == deep_compression::none ? layout_.pixel_bytes() * layout_.width : layout_.pixel_bytes());
 }
 
+std::uint32_t deep_body::display_row(std::uint32_t row) const {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(top_ + row, 0, rows_));
+}
+
+// The next byte; 0 once the DBOD has ended (which the file's reader is told).
 int deep_body::byte(std::uint32_t row) {
     const int value = body_.next_byte();
-    if (value < 0) {
-        fail(name_ + ": its " + chunk_ + " ends inside row " + std::to_string(row) + " of its " + std::to_string(layout_.height));
+    if (value < 0 && !ended_) {
+        file_.body_ends_inside(display_row(row), rows_);
+        ended_ = true;
     }
-    return value;
+    return std::max(value, 0);
 }
 
 // The elements of a pixel, the first in its highest bits.
@@ -94,15 +99,15 @@ void deep_body::delta_line(std::uint32_t *values, std::size_t element, std::uint
     }
 }
 
-void deep_body::read_row(std::uint32_t *values, std::uint32_t row) {
+bool deep_body::read_row(std::uint32_t *values, std::uint32_t row) {
     const std::size_t elements = layout_.depths.size();
     switch (layout_.compression) {
     case deep_compression::none:
-        body_.line(pixels_.data(), pixels_.size(), row);
+        body_.line(pixels_.data(), pixels_.size(), display_row(row));
         for (std::uint32_t x = 0; x < layout_.width; ++x) {
             unpack(&pixels_[x * layout_.pixel_bytes()], values + std::size_t{x} * elements);
         }
-        return;
+        return !file_.first_missing_row();
     case deep_compression::runs:
         for (std::uint32_t x = 0; x < layout_.width; ++x, --run_left_) {
             if (run_left_ == 0) {
@@ -115,11 +120,12 @@ void deep_body::read_row(std::uint32_t *values, std::uint32_t row) {
             }
             unpack(pixels_.data(), values + std::size_t{x} * elements);
         }
-        return;
+        return !ended_;
     case deep_compression::deltas:
-        for (std::size_t e = 0; e < elements; ++e) {
+        for (std::size_t e = 0; e < elements && !ended_; ++e) {
             delta_line(values, e, row);
         }
-        return;
+        return !ended_;
     }
+    return false;
 }

@@ -30,10 +30,13 @@ struct deep_layout {
 
 class deep_body {
 public:
-    deep_body(iff_reader &file, const deep_layout &layout);
+    // A body whose row 0 is row `top` of a display of `rows` rows, as a BODY that ends inside it
+    // is told to the file's reader.
+    deep_body(iff_reader &file, const deep_layout &layout, std::int64_t top, std::uint32_t rows);
 
-    // The next row: `width` pixels of their elements' values, pixel after pixel.
-    void read_row(std::uint32_t *values, std::uint32_t row);
+    // The next row: `width` pixels of their elements' values, pixel after pixel; false where the
+    // DBOD ends inside it.
+    bool read_row(std::uint32_t *values, std::uint32_t row);
 
 private:
     int byte(std::uint32_t row);
@@ -41,9 +44,13 @@ private:
     void next_run(std::uint32_t row);
     void delta_line(std::uint32_t *values, std::size_t element, std::uint32_t row);
 
-    const std::string name_;
-    const std::string chunk_;
+    std::uint32_t display_row(std::uint32_t row) const;
+
+    iff_reader &file_;
     deep_layout layout_;
+    std::int64_t top_;
+    std::uint32_t rows_;
+    bool ended_ = false;
     body_reader body_;
     std::vector<unsigned char> pixels_;  // a stored row, or a run's pixel
     std::uint32_t run_left_ = 0;         // pixels left of the run, for compression 1

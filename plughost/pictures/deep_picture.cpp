@@ -216,12 +216,14 @@ private:
             left = static_cast<std::int16_t>(word(place->second, 4));
             top = static_cast<std::int16_t>(word(place->second, 6));
         }
-        require_body(file_, body.least_bytes(), false);
-        deep_body pixels(file_, body);
+        require_body(file_, body.least_bytes(), false, body.height);
+        deep_body pixels(file_, body, top, height);
         const std::size_t elements = body.depths.size();
         std::vector<std::uint32_t> values(std::size_t{body.width} * elements);
         for (std::uint32_t row = 0; row < body.height; ++row) {
-            pixels.read_row(values.data(), row);
+            if (!pixels.read_row(values.data(), row)) {
+                return;
+            }
             const std::int64_t y = std::int64_t{top} + row;
             if (y < 0 || y >= height) {
                 continue;

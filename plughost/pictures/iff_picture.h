@@ -66,8 +66,9 @@ bitmap_header read_bitmap_header(const iff_reader &file);
 // The BMHD's fields, of a picture of any size (a colour map alone may say 0 x 0).
 bitmap_header read_bitmap_fields(const iff_reader &file);
 
-// Fails at once where the BODY that the file has cannot hold a picture of `bytes` bytes, stored
-// or packed with ByteRun1 (which makes at most 128 bytes of 2), before anything is unpacked.
-void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run);
+// Fails at once where the BODY that the file has cannot hold a picture of `bytes` bytes in `rows`
+// rows, stored or packed with ByteRun1 (which makes at most 128 bytes of 2), before anything is
+// unpacked; of a cut file that is salvaged, where it cannot hold the first row.
+void require_body(const iff_reader &file, std::uint64_t bytes, bool byte_run, std::uint32_t rows);
 
 #endif

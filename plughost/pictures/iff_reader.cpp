@@ -243,6 +243,17 @@ std::uint64_t iff_reader::body_available() const {
     return std::min(chunks_.body_size, in_file > body_start_ ? in_file - body_start_ : 0);
 }
 
+void iff_reader::body_ends_inside(std::uint32_t row, std::uint32_t rows) {
+    if (!salvaging() || row == 0) {
+        fail(name() + ": its " + chunks_.body_id + " ends inside row " + std::to_string(row) + " of the picture (after " +
+             std::to_string(body_read_) + " bytes)");
+    }
+    if (!missing_row_) {
+        missing_row_ = row;
+        rows_ = rows;
+    }
+}
+
 // What follows the picture is the rest of its LIST's or CAT's contents, which end where the
 // container's size says (in a file, found by seeking); its nested LISTs and CATs are entered.
 void iff_reader::container_defects(std::vector<std::string> &lines) {
@@ -290,7 +301,17 @@ std::vector<std::string> iff_reader::defects() {
     if (!chunks_.has_body) {
         return lines;
     }
+    if (missing_row_) {
+        const std::uint32_t rows = rows_ - *missing_row_;
+        lines.push_back("its " + chunks_.body_id + " of " + bytes_text(chunks_.body_size) + " ends inside row " +
+                        std::to_string(*missing_row_) + " of the picture (after " + std::to_string(body_read_) +
+                        (body_read_ < chunks_.body_size ? " bytes, where the file ends" : " bytes") + "); " +
+                        (rows == 1 ? "that row is" : "its " + std::to_string(rows) + " rows from there on are") + " transparent");
+    }
     body_read_ += skip(chunks_.body_size - body_read_);
+    if (missing_row_ && body_read_ < chunks_.body_size) {
+        return lines;
+    }
     if (body_read_ < chunks_.body_size) {
         lines.push_back("its " + chunks_.body_id + " claims " + bytes_text(chunks_.body_size) + "; the file ends after " +
                         std::to_string(body_read_) + " of them");

@@ -91,6 +91,17 @@ public:
     // The BODY's bytes that are there: its size, or less where the file is known to end sooner.
     std::uint64_t body_available() const;
 
+    // Whether a file that ends inside the BODY, cut short, gives the rows it holds and the rest
+    // transparent (render without --strict), rather than ending the run; a BODY whose own size is
+    // short of the picture ends it, and so does one of a source whose size is not known.
+    void salvage_cut_body(bool salvage) { salvage_ = salvage; }
+    bool salvaging() const { return salvage_ && body_available() < chunks_.body_size; }
+    // The BODY ends inside row `row` of `rows`: noted where the rows before it are salvaged, else
+    // the end of the run in one line.
+    void body_ends_inside(std::uint32_t row, std::uint32_t rows);
+    // The first row that the BODY lacks, once a reader has met it.
+    std::optional<std::uint32_t> first_missing_row() const { return missing_row_; }
+
     // After the picture: reads on as far as the file's end (at most a little past its FORM) and
     // names each of its defects that a reader forgives, one line each: a FORM whose size is off,
     // a last chunk without its pad byte, a BODY past its FORM's end or the file's, bytes after
@@ -116,6 +127,9 @@ private:
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;
     bool file_ended_ = false;
+    bool salvage_ = false;
+    std::optional<std::uint32_t> missing_row_;
+    std::uint32_t rows_ = 0;
     std::optional<std::vector<unsigned char>> cmyk_;
 };
 

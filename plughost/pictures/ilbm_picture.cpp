@@ -94,7 +94,7 @@ public:
         } else if (bmhd.compression == 2) {
             vertical_.emplace(file, line_bytes, bmhd.planes, mask_plane_, height, defects);
         } else {
-            interleaved_.emplace(file, bmhd.compression == 1);
+            interleaved_.emplace(file, bmhd.compression == 1, height);
         }
         if (bmhd.masking == 2 && indexed_mode()) {
             transparent_ = bmhd.transparent_colour;
@@ -499,6 +499,10 @@ std::unique_ptr<iff_picture> open_bitplanes(iff_reader &file, bool contiguous) {
         fail(file.name() + ": its compression " + std::to_string(bmhd.compression) +
              " is none of 0 (none), 1 (ByteRun1) and 2 (vertical words, VDAT)");
     }
+    // Planes one after the other, or in columns, lack a part of every row where the file is cut.
+    if (contiguous || bmhd.compression == 2) {
+        file.salvage_cut_body(false);
+    }
     std::vector<std::string> defects;
     const colour_mode mode = mode_of(file, bmhd, defects);
     std::unique_ptr<iff_picture> picture = std::make_unique<ilbm_picture>(file, bmhd, mode, contiguous, defects);
@@ -507,7 +511,7 @@ std::unique_ptr<iff_picture> open_bitplanes(iff_reader &file, bool contiguous) {
     if (bmhd.compression != 2) {
         require_body(file,
                      std::uint64_t{picture->height} * static_cast<std::uint64_t>(picture->planar_lines) * picture->line_bytes,
-                     bmhd.compression == 1);
+                     bmhd.compression == 1, picture->height);
     }
     return picture;
 }

@@ -15,7 +15,7 @@ namespace {
 
 class pbm_picture final : public iff_picture {
 public:
-    pbm_picture(iff_reader &file, const bitmap_header &bmhd) : body_(file, bmhd.compression == 1) {
+    pbm_picture(iff_reader &file, const bitmap_header &bmhd) : body_(file, bmhd.compression == 1, bmhd.height) {
         width = bmhd.width;
         height = bmhd.height;
         line_bytes = (std::size_t{width} + 1) / 2 * 2;
@@ -77,6 +77,6 @@ std::unique_ptr<iff_picture> open_pbm(iff_reader &file) {
         fail(file.name() + ": a PBM picture with a mask plane, which plughost does not render");
     }
     auto picture = std::make_unique<pbm_picture>(file, bmhd);
-    require_body(file, std::uint64_t{picture->height} * picture->line_bytes, bmhd.compression == 1);
+    require_body(file, std::uint64_t{picture->height} * picture->line_bytes, bmhd.compression == 1, picture->height);
     return picture;
 }

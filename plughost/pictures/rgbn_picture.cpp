@@ -4,6 +4,7 @@
 // 3-bit length; an RGB8 run 32 bits, 8 each and a 7-bit length. A length of 0 is followed by a
 // byte that gives it, and where that is 0 too by a 16-bit word. The genlock bit makes the run
 // transparent.
+#include <algorithm>
 #include <string>
 
 #include "base/failure.h"
@@ -15,7 +16,7 @@ namespace {
 class rgbn_picture final : public iff_picture {
 public:
     rgbn_picture(iff_reader &file, const bitmap_header &bmhd, bool eight_bits)
-        : name_(file.name()), eight_bits_(eight_bits), body_(file, false) {
+        : file_(file), eight_bits_(eight_bits), body_(file, false, bmhd.height) {
         width = bmhd.width;
         height = bmhd.height;
         line_bytes = std::size_t{width} * 4;
@@ -26,7 +27,10 @@ public:
     void read_row(unsigned char *stored, std::uint32_t row) override {
         for (std::uint32_t x = 0; x < width; ++x) {
             while (left_ == 0) {
-                next_run(row);
+                if (!next_run(row)) {
+                    std::fill(stored + 4 * std::size_t{x}, stored + line_bytes, 0);
+                    return;
+                }
             }
             std::copy_n(colour_, 4, stored + 4 * std::size_t{x});
             --left_;
@@ -38,15 +42,18 @@ public:
     }
 
 private:
+    // The next byte; 0 once the BODY has ended (which the file's reader is told).
     int byte(std::uint32_t row) {
         const int value = body_.next_byte();
-        if (value < 0) {
-            fail(name_ + ": its BODY ends inside row " + std::to_string(row) + " of the picture");
+        if (value < 0 && !ended_) {
+            file_.body_ends_inside(row, height);
+            ended_ = true;
         }
-        return value;
+        return std::max(value, 0);
     }
 
-    void next_run(std::uint32_t row) {
+    // Reads the next run; false where the BODY ends first.
+    bool next_run(std::uint32_t row) {
         std::uint32_t length = 0;
         bool genlock = false;
         if (eight_bits_) {
@@ -74,13 +81,15 @@ private:
         }
         colour_[3] = genlock ? 0 : 255;
         left_ = length;
+        return !ended_;
     }
 
-    std::string name_;
+    iff_reader &file_;
     bool eight_bits_;
     body_reader body_;
     unsigned char colour_[4] = {0, 0, 0, 255};
     std::uint32_t left_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -97,6 +106,6 @@ std::unique_ptr<iff_picture> open_rgbn(iff_reader &file) {
     }
     // A run of one record and at most 65535 pixels: a BODY too short for the picture is told at once.
     const std::uint64_t pixels = std::uint64_t{bmhd.width} * bmhd.height;
-    require_body(file, (pixels + 65534) / 65535 * (eight_bits ? 4 : 2), false);
+    require_body(file, (pixels + 65534) / 65535 * (eight_bits ? 4 : 2), false, bmhd.height);
     return std::make_unique<rgbn_picture>(file, bmhd, eight_bits);
 }

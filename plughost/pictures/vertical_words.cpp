@@ -105,7 +105,7 @@ vertical_words::vertical_words(iff_reader &file, std::size_t line_bytes, int pla
              " bytes, more than the " + std::to_string(most_plane_bytes) + " that plughost unpacks them to");
     }
     planes_.assign(static_cast<std::size_t>(total), 0);
-    body_reader body(file, false);
+    body_reader body(file, false, height);
     bool odd_before = false;  // the VDAT before was of an odd length, with or without its pad byte
     for (int line = 0; line < lines_; ++line) {
         const bool mask = line == planes;
