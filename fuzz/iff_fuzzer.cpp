@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
 #include "pictures/colour_cycles.h"
 #include "pictures/picture_forms.h"
+#include "pictures/salvaged_rows.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    // The first byte says whether the file's size is known, as a regular file's is, and which picture of a LIST.
+    // The first byte says whether the file's size is known, as a regular file's is, whether a cut
+    // BODY is salvaged, and which picture of a LIST.
     if (size == 0) {
         return 0;
     }
@@ -56,9 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         const std::unique_ptr<iff_reader> opened = read_picture_file(bytes, data[0] >> 6);
         iff_reader &file = *opened;
+        file.salvage_cut_body((data[0] & 2) != 0);
         const std::unique_ptr<iff_picture> picture = open_picture(file);
         // The colour map as the palette plug-in gives it back, unchanged.
         const png_header header = picture->header(picture->colour_map);
+        png_header salvaged_header = header;
+        std::optional<salvaged_rows> salvaged;
+        if (file.salvaging()) {
+            salvaged.emplace(salvaged_header);
+        }
         // Its colour cycles, scheduled within render's limits, turn the palette and keep its size.
         const std::vector<colour_cycle> cycles = active_cycles(file.chunks().cycles);
         if (!cycles.empty()) {
@@ -78,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::uint32_t row = 0; row < picture->height; ++row) {
             picture->read_row(stored.data(), row);
             picture->convert(stored.data(), pixels.data(), row);
+            if (salvaged) {
+                salvaged->widen(pixels.data(), file.first_missing_row() <= row);
+            }
         }
         file.defects();
     } catch (const failure &refused) {
