@@ -91,11 +91,13 @@ protected:
 
     // Each file is refused with its reason in one line, and an output file already there is kept.
     template <typename Cases>
-    void expect_refused(const Cases &cases) {
+    void expect_refused(const Cases &cases, const std::vector<std::string> &options = {}) {
         for (const broken_file &each : cases) {
             write_bytes(path("broken.iff"), each.make());
             write_bytes(path("out.png"), {'k', 'e', 'e', 'p'});
-            const run_result result = run({"render", path("broken.iff"), "-o", path("out.png")});
+            std::vector<std::string> words = {"render", path("broken.iff"), "-o", path("out.png")};
+            words.insert(words.end(), options.begin(), options.end());
+            const run_result result = run(words);
             EXPECT_EQ(result.err, "plughost: " + path("broken.iff") + ": " + each.reason + "\n") << each.what;
             EXPECT_EQ(result.status, 1) << each.what;
             EXPECT_EQ(read_text(path("out.png")), "keep") << each.what;
@@ -1247,9 +1249,9 @@ TEST_F(iff_render, refuses_what_it_cannot_render_in_one_line) {
         {"a header cut short", [] { return bytes{'F', 'O', 'R', 'M', 0, 0}; },
          "not an IFF picture (its FORM header ends after 6 bytes of 12)"},
         {"another FORM", patched(8, {'8', 'S', 'V', 'X'}),
-         "an IFF FORM of type 8SVX, which is no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP or TVPP)"},
+         "an IFF FORM of type 8SVX, which is no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP, TVPP or ANIM)"},
         {"a LIST without pictures", [] { return build_container("LIST", {}); },
-         "its IFF LIST holds no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP or TVPP)"},
+         "its IFF LIST holds no picture (ILBM, ACBM, PBM, RGBN, RGB8, DEEP, TVPP or ANIM)"},
         {"a stored BODY cut short",
          [&] {
              ilbm_plan plan = good;
@@ -1759,4 +1761,212 @@ TEST_F(iff_render, cycle_refuses_pictures_it_cannot_animate_in_one_line) {
     EXPECT_NE(held.err.find("--cycle takes pictures of colour indices"), std::string::npos) << held.err;
     EXPECT_FALSE(fs::exists(path("still.gif")));
     EXPECT_FALSE(fs::exists(path("ham.gif")));
+}
+
+// FORM ANIM: a first frame of an ILBM, then frames of an ANHD (operation, time since the frame
+// before in 1/60 s, which frame back the changes start from, option bits) and a DLTA of the
+// changes to the planes. 16 x 4 pixels of 2 planes: a line is one column of 2 bytes.
+bytes anim_header(int operation, std::uint32_t jiffies, std::uint32_t bits = 0, int interleave = 0) {
+    bytes header = big_endian_bytes({{static_cast<std::uint32_t>(operation), 1}, {0, 1}, {0, 4}, {0, 4}, {0, 4}, {jiffies, 4}});
+    header.insert(header.end(), {static_cast<unsigned char>(interleave), 0});
+    append(header, big_endian_bytes({{bits, 4}}));
+    header.resize(40, 0);
+    return header;
+}
+// A frame's FORM as the contents of its chunk in the ANIM.
+std::pair<std::string, bytes> anim_frame(const std::vector<std::pair<std::string, bytes>> &chunks) {
+    const bytes form = build_form("ILBM", chunks);
+    return {"FORM", bytes(form.begin() + 8, form.end())};
+}
+// A table of `entries` offsets into the DLTA, the others 0.
+bytes delta_offsets(std::size_t entries, const std::map<std::size_t, std::uint32_t> &offsets) {
+    bytes table;
+    for (std::size_t k = 0; k < entries; ++k) {
+        append(table, big_endian_bytes({{offsets.count(k) ? offsets.at(k) : 0, 4}}));
+    }
+    return table;
+}
+
+// The planes of each frame ([plane][row], a word of 16 pixels) as RGBA through `colours`.
+using frame_words = std::array<std::array<std::uint16_t, 4>, 2>;
+bytes frame_pixels(const frame_words &planes, const bytes &colours) {
+    bytes out;
+    for (int row = 0; row < 4; ++row) {
+        for (int x = 0; x < 16; ++x) {
+            std::size_t value = 0;
+            for (int plane = 0; plane < 2; ++plane) {
+                value |= std::size_t{(planes[plane][row] >> (15 - x)) & 1u} << plane;
+            }
+            out.insert(out.end(), {colours[3 * value], colours[3 * value + 1], colours[3 * value + 2], 255});
+        }
+    }
+    return out;
+}
+
+// Each delta starts from the frame two before (the player's two buffers; frame 1 from a copy of
+// frame 0), or from the one before where the ANHD says 1: bytes (5; the description's worked
+// example, then XOR), words with their values in a list of their own (7), longs (8; a line of
+// one word has it as a column of words), and a CMAP that is the colours from its frame on.
+TEST_F(iff_render, draws_each_frame_of_an_anim_from_its_deltas) {
+    ilbm_plan first;
+    first.width = 16, first.height = 4, first.planes = 2, first.compression = 1;
+    first.colour_map = colour_map_of(4, 170);
+    for (int row = 0; row < 4; ++row) {
+        for (int x = 0; x < 16; ++x) {
+            first.pixels.push_back(x >= 4 && x < 12 ? 2 : 0);  // plane 1: 0x0FF0
+        }
+    }
+    const bytes frame0 = build_ilbm(first);
+    const bytes later_colours = colour_map_of(4, 171);
+    const bytes byte_delta = [] {
+        bytes delta = delta_offsets(16, {{0, 64}});
+        append(delta, {2, 0x01, 0x82, 0xAA, 0x55, 1, 0x00, 4, 0xFF});
+        return delta;
+    }();
+    const bytes split_delta = [] {
+        bytes delta = delta_offsets(16, {{1, 64}, {9, 70}});
+        append(delta, {3, 0x00, 1, 0x01, 0x82, 0});         // the changes: a run of 1, skip 1, 2 values
+        append(delta, words_of({0xAAAA, 0x1234, 0x5678}));  // the values
+        return delta;
+    }();
+    const bytes long_delta = [] {
+        bytes delta = delta_offsets(16, {{0, 64}});
+        append(delta, words_of({1, 0x8001, 0xBEEF}));  // 1 change: 1 value, in words
+        return delta;
+    }();
+    const bytes xor_delta = [] {
+        bytes delta = delta_offsets(16, {{1, 64}});
+        append(delta, {1, 0x00, 4, 0xFF, 0});
+        return delta;
+    }();
+    const bytes anim =
+        build_form("ANIM", {{"FORM", bytes(frame0.begin() + 8, frame0.end())},
+                            anim_frame({{"ANHD", anim_header(5, 6)}, {"DLTA", byte_delta}}),
+                            anim_frame({{"ANHD", anim_header(7, 12)}, {"DLTA", split_delta}}),
+                            anim_frame({{"ANHD", anim_header(8, 3, 1)}, {"DLTA", long_delta}}),
+                            anim_frame({{"ANHD", anim_header(5, 60, 2, 1)}, {"DLTA", xor_delta}}),
+                            anim_frame({{"ANHD", anim_header(5, 1)}, {"CMAP", later_colours}, {"DLTA", delta_offsets(16, {})}})});
+    const frame_words frames[] = {
+        {{{0, 0, 0, 0}, {0x0FF0, 0x0FF0, 0x0FF0, 0x0FF0}}},
+        {{{0x00FF, 0xAAFF, 0x55FF, 0x00FF}, {0x0FF0, 0x0FF0, 0x0FF0, 0x0FF0}}},
+        {{{0, 0, 0, 0}, {0xAAAA, 0x0FF0, 0x1234, 0x5678}}},
+        {{{0xBEEF, 0xAAFF, 0x55FF, 0x00FF}, {0x0FF0, 0x0FF0, 0x0FF0, 0x0FF0}}},
+        {{{0xBEEF, 0xAAFF, 0x55FF, 0x00FF}, {0xF0F0, 0xF0F0, 0xF0F0, 0xF0F0}}},
+        {{{0xBEEF, 0xAAFF, 0x55FF, 0x00FF}, {0x0FF0, 0x0FF0, 0x0FF0, 0x0FF0}}},
+    };
+    for (std::size_t k = 0; k < 6; ++k) {
+        expect_rendered("anim-" + std::to_string(k), anim, {"--index", std::to_string(k)},
+                        frame_pixels(frames[k], k < 5 ? first.colour_map : later_colours));
+    }
+    expect_rendered("anim-first", anim, {}, frame_pixels(frames[0], first.colour_map));
+    const run_result beyond = run({"render", path("anim-first.iff"), "--index", "6", "-o", path("beyond.png")});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.err, "plughost: " + path("anim-first.iff") + ": its ANIM holds 6 frames; --index 6 is beyond them\n");
+
+    // Into a GIF, each frame is shown until the next one's time, the last for its own.
+    ASSERT_EQ(run({"render", path("anim-first.iff"), "-o", path("anim.gif")}).status, 0);
+    std::uint32_t width = 0, height = 0;
+    const std::vector<gif_frame> shown = read_gif(path("anim.gif"), width, height);
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(width, 16u);
+    EXPECT_EQ(height, 4u);
+    const int centiseconds[] = {10, 20, 5, 100, 2, 2};  // 1/60 s each of 6, 12, 3, 60, 1, 1, and at least 2
+    for (std::size_t k = 0; k < 6; ++k) {
+        bytes rgba;
+        for (const unsigned char index : shown[k].indices) {
+            rgba.insert(rgba.end(), shown[k].palette.begin() + 3 * index, shown[k].palette.begin() + 3 * index + 3);
+            rgba.push_back(255);
+        }
+        EXPECT_EQ(rgba, frame_pixels(frames[k], k < 5 ? first.colour_map : later_colours)) << "frame " << k;
+        EXPECT_EQ(shown[k].centiseconds, centiseconds[k]) << "frame " << k;
+    }
+}
+
+// A looping ANIM ends with two frames that repeat its first two, for its player to go on from
+// the third: the GIF, which starts again from its first, leaves them out.
+TEST_F(iff_render, leaves_out_the_two_frames_that_make_an_anim_loop) {
+    ilbm_plan first;
+    first.width = 16, first.height = 4, first.planes = 2;
+    first.colour_map = colour_map_of(4, 172);
+    first.pixels.assign(64, 0);
+    const bytes frame0 = build_ilbm(first);
+    const auto fill = [](std::size_t plane, unsigned char value) {
+        bytes delta = delta_offsets(16, {{plane, 64}});
+        append(delta, {1, 0x00, 4, value, 1, 0x00, 4, value});
+        return std::make_pair(std::string("DLTA"), delta);
+    };
+    const std::vector<std::pair<std::string, bytes>> changes[] = {
+        {{"ANHD", anim_header(5, 6)}, fill(0, 0xFF)},  // frame 1: plane 0 set
+        {{"ANHD", anim_header(5, 6)}, fill(1, 0xFF)},  // frame 2, from frame 0: plane 1 set
+        {{"ANHD", anim_header(5, 6)}, fill(1, 0xFF)},  // frame 3, from frame 1: both
+        {{"ANHD", anim_header(5, 6)}, fill(1, 0x00)},  // frame 4, from frame 2: none, as frame 0
+        {{"ANHD", anim_header(5, 6)}, fill(1, 0x00)},  // frame 5, from frame 3: plane 0, as frame 1
+    };
+    std::vector<std::pair<std::string, bytes>> frames = {{"FORM", bytes(frame0.begin() + 8, frame0.end())}};
+    for (const auto &change : changes) {
+        frames.push_back(anim_frame(change));
+    }
+    write_bytes(path("loop.iff"), build_form("ANIM", frames));
+    ASSERT_EQ(run({"render", path("loop.iff"), "-o", path("loop.gif")}).status, 0);
+    std::uint32_t width = 0, height = 0;
+    const std::vector<gif_frame> shown = read_gif(path("loop.gif"), width, height);
+    ASSERT_EQ(shown.size(), 4u);
+    const unsigned char values[] = {0, 1, 2, 3};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(shown[k].indices, bytes(64, values[k])) << "frame " << k;
+    }
+
+    // Without its last frame it does not loop, and every frame is kept.
+    frames.pop_back();
+    write_bytes(path("open.iff"), build_form("ANIM", frames));
+    ASSERT_EQ(run({"render", path("open.iff"), "-o", path("open.gif")}).status, 0);
+    EXPECT_EQ(read_gif(path("open.gif"), width, height).size(), 5u);
+}
+
+TEST_F(iff_render, refuses_the_anims_it_cannot_render_in_one_line) {
+    ilbm_plan first;
+    first.width = 16, first.height = 4, first.planes = 2;
+    first.colour_map = colour_map_of(4, 173);
+    first.pixels.assign(64, 1);
+    const bytes frame0 = build_ilbm(first);
+    const auto anim = [&](std::vector<std::pair<std::string, bytes>> frame) {
+        return [=] { return build_form("ANIM", {{"FORM", bytes(frame0.begin() + 8, frame0.end())}, anim_frame(frame)}); };
+    };
+    bytes cut_delta = delta_offsets(16, {{0, 64}});
+    append(cut_delta, {2, 0x01, 0x83, 0xAA});
+    const broken_file cases[] = {
+        {"XOR of an ILBM", anim({{"ANHD", anim_header(1, 6)}, {"BODY", bytes(16)}}),
+         "its frame 1 is of ANIM operation 1 (XOR of an ILBM), which plughost does not read; it reads 0 (a whole BODY), 5, 7 "
+         "and 8"},
+        {"Eric Graham's", anim({{"ANHD", anim_header(74, 6)}, {"DLTA", bytes(4)}}),
+         "its frame 1 is of ANIM operation 74 (Eric Graham's), which plughost does not read; it reads 0 (a whole BODY), 5, 7 "
+         "and 8"},
+        {"changes cut short", anim({{"ANHD", anim_header(5, 6)}, {"DLTA", cut_delta}}),
+         "its frame 1's DLTA ends inside the changes of plane 0"},
+        {"an offset beyond the changes", anim({{"ANHD", anim_header(5, 6)}, {"DLTA", delta_offsets(16, {{1, 900}})}}),
+         "its frame 1's DLTA gives offset 900 for plane 1, beyond its 64 bytes"},
+        {"no changes", anim({{"ANHD", anim_header(5, 6)}}), "its frame 1 has no DLTA chunk for its ANIM operation 5"},
+        {"changes three frames back", anim({{"ANHD", anim_header(5, 6, 0, 3)}, {"DLTA", delta_offsets(16, {})}}),
+         "its frame 1 changes the frame 3 before it; plughost reads 1 and 2 (0)"},
+        {"no frame", [] { return build_form("ANIM", {}); }, "its ANIM holds no frame (a FORM ILBM)"},
+    };
+    expect_refused(cases, {"--index", "1"});
+
+    // A GIF holds a palette of 256 colours, and every frame.
+    ilbm_plan ham = first;
+    ham.planes = 6, ham.camg = 0x800;
+    ham.pixels.assign(64, 5);
+    const bytes ham_frame = build_ilbm(ham);
+    write_bytes(path("ham.iff"), build_form("ANIM", {{"FORM", bytes(ham_frame.begin() + 8, ham_frame.end())}}));
+    const run_result held = run({"render", path("ham.iff"), "-o", path("ham.gif")});
+    EXPECT_EQ(held.status, 1);
+    EXPECT_NE(held.err.find("which a GIF cannot hold; render a frame as a PNG with --index N"), std::string::npos) << held.err;
+    write_bytes(path("still.iff"), frame0);
+    const run_result still = run({"render", path("still.iff"), "-o", path("still.gif")});
+    EXPECT_EQ(still.status, 2);
+    EXPECT_EQ(still.err, "plughost: render: " + path("still.gif") +
+                             " names the gif format, which render writes for --cycle and of animations (ANIM) alone; name "
+                             "the output .png\n");
+    EXPECT_FALSE(fs::exists(path("ham.gif")));
+    EXPECT_FALSE(fs::exists(path("still.gif")));
 }

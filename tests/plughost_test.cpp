@@ -240,9 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "@ones.bin and @sub/ones.bin would both be written to @many/ones.hex"},
         failing_run{"render_named_as_a_gif",
-                    {"render", "@ones.bin", "-o", "@out.gif"},
+                    {"render", "@ones.bin", "-o", "@out.gif", "--rows", "1"},
                     2,
-                    "render: @out.gif names the gif format, which render writes for --cycle alone; name the output .png"},
+                    "render: @out.gif names the gif format, which render writes for --cycle and of animations (ANIM) alone; "
+                    "name the output .png"},
         failing_run{"cycle_named_as_a_png",
                     {"render", "@ones.bin", "--cycle", "-o", "@out.png"},
                     2,

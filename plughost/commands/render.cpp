@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "picture_writers/png_writer.h"
 #include "pictures/cycle_animation.h"
 #include "pictures/fitted_picture.h"
+#include "pictures/frame_animation.h"
 #include "pictures/picture_forms.h"
 #include "pictures/picture_limits.h"
 #include "pictures/plane_pixels.h"
@@ -66,10 +68,91 @@ std::vector<unsigned char> indexed_pixels(const std::vector<unsigned char> &line
     return pixels;
 }
 
+// The planes of a picture through image_planerows, loaded once for all its frames.
+struct plane_lines {
+    plane_lines(loaded loaded_plugin, double timeout) : plugin(std::move(loaded_plugin)), watch(plugin.name, timeout) {}
+    loaded plugin;
+    plugin_watch watch;
+    memory_stream stream;  // one for the run, whose lines are taken band by band
+    std::vector<unsigned char> lines;
+};
+
+// The rows of the picture from the top, each read, its planes through the picture plug-in, and
+// converted, a band at a time; each handed to `take` with its number.
+void draw_rows(iff_picture &picture, std::optional<plane_lines> &planes, std::size_t row_bytes, const std::string &name,
+               const std::function<void(const unsigned char *row, std::uint32_t number)> &take) {
+    const std::size_t stored_bytes = picture.line_bytes * static_cast<std::size_t>(std::max(picture.planar_lines, 1));
+    const std::size_t band_rows = std::max<std::size_t>(1, band_bytes / std::max<std::size_t>(stored_bytes, 1));
+    std::vector<unsigned char> band(band_rows * stored_bytes);
+    std::vector<unsigned char> pixels(row_bytes);  // a row of the picture, before any stretching
+    for (std::uint32_t first = 0; first < picture.height;) {
+        const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture.height - first));
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            picture.read_row(band.data() + row * stored_bytes, first + row);
+        }
+        const unsigned char *stored = band.data();
+        if (picture.planar_lines > 0) {
+            const picture_geometry geometry{static_cast<std::int32_t>(picture.line_bytes), 0, static_cast<std::int32_t>(rows),
+                                            picture.planar_lines};
+            write_lines(planes->plugin, {band.data(), rows * stored_bytes}, name, geometry, planes->stream.stream(),
+                        "the picture's lines in memory", planes->watch);
+            planes->stream.take_written(planes->lines);
+            stored = planes->lines.data();
+        }
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            picture.convert(stored + row * stored_bytes, pixels.data(), first + row);
+            take(pixels.data(), first + row);
+        }
+        first += rows;
+    }
+}
+
+void tell_defects(const arguments &args, const std::string &name, const std::vector<std::string> &defects) {
+    for (const std::string &defect : defects) {
+        warn_or_fail(name + ": " + defect, args.flag("--strict"));
+    }
+}
+
+// Every frame of an animation into one GIF, each through the plug-ins as a picture of its own.
+void render_frames(const arguments &args, iff_reader &file, iff_picture &picture, std::optional<plane_lines> &planes,
+                   const std::string &output_path, const std::string &name) {
+    const std::vector<std::string> directory = plugin_directories(args);
+    const double timeout = call_timeout(args);
+    output_file output(output_path, output_kind::binary);
+    std::optional<frame_animation> animation;
+    std::vector<std::string> defects;
+    do {
+        std::vector<unsigned char> colours;
+        if (!picture.colour_map.empty()) {
+            colours = decode_colour_map(directory, picture.colour_map, name + " (colour map)", timeout);
+        }
+        const png_header header = picture.header(colours);
+        if (!animation) {
+            animation.emplace(output, header, name);
+        }
+        std::vector<unsigned char> indices;
+        indices.reserve(std::size_t{header.width} * header.height);
+        draw_rows(picture, planes, png_row_bytes(header), name,
+                  [&](const unsigned char *row, std::uint32_t) { indices.insert(indices.end(), row, row + header.width); });
+        animation->add_frame(header, std::move(indices), picture.shown_after);
+        for (const std::string &defect : picture.defects) {
+            if (std::find(defects.begin(), defects.end(), defect) == defects.end()) {
+                defects.push_back(defect);
+            }
+        }
+    } while (picture.next_frame());
+    animation->finish();
+    std::vector<std::string> told = file.defects();
+    told.insert(told.end(), defects.begin(), defects.end());
+    tell_defects(args, name, told);
+    output.commit();
+}
+
 // An IFF picture, a band of rows at a time: its stored rows from the file, planar ones through
 // image_planerows, its colour map through colormap_triple24, each row converted and handed to
 // the PNG encoder; then the file's forgiven defects, each a warning (with --strict an error).
-void render_iff(const arguments &args, const std::string &input_path, const std::string &output_path) {
+// Every frame of an animation goes into a GIF.
+void render_iff(const arguments &args, const std::string &input_path, const std::string &output_path, bool gif) {
     const std::vector<std::string> directory = plugin_directories(args);
     const double timeout = call_timeout(args);
     input_stream input(input_path);
@@ -80,13 +163,31 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     // palette, which has no transparent rows.
     file.salvage_cut_body(!args.flag("--strict") && !args.flag("--cycle"));
     const std::unique_ptr<iff_picture> picture = open_picture(file);
+    std::optional<plane_lines> planes;
+    if (picture->planar_lines > 0) {
+        planes.emplace(load_plugin(directory, picture_plugin_name, plugin_kind::picture), timeout);
+    }
+    if (gif && !args.flag("--cycle")) {
+        if (!picture->animated) {
+            fail_usage("render: " + output_path +
+                       " names the gif format, which render writes for --cycle and of animations (ANIM) alone; name the "
+                       "output .png");
+        }
+        if (args.value("--index") || args.value("--size") || args.flag("--square-pixels")) {
+            fail_usage(
+                "render: a GIF holds every frame of the animation as it is; --index, --size and --square-pixels are "
+                "for a frame as a PNG");
+        }
+        render_frames(args, file, *picture, planes, output_path, input.name());
+        return;
+    }
     std::vector<unsigned char> colours;
     if (!picture->colour_map.empty()) {
         colours = decode_colour_map(directory, picture->colour_map, input.name() + " (colour map)", timeout);
     }
     png_header header = picture->header(colours);
     header.shape = picture->shape;
-    std::vector<unsigned char> pixels(png_row_bytes(header));  // a row of the picture, before any stretching
+    const std::size_t row_bytes = png_row_bytes(header);
     std::optional<salvaged_rows> salvaged;
     if (file.salvaging()) {
         salvaged.emplace(header);
@@ -101,59 +202,26 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     } else if (args.flag("--square-pixels")) {
         stretch.emplace(header, picture->shape, input.name());
     }
-    std::optional<loaded> planes_plugin;
-    std::optional<plugin_watch> planes_watch;
-    if (picture->planar_lines > 0) {
-        planes_plugin.emplace(load_plugin(directory, picture_plugin_name, plugin_kind::picture));
-        planes_watch.emplace(planes_plugin->name, timeout);
-    }
-    const std::size_t stored_bytes = picture->line_bytes * static_cast<std::size_t>(std::max(picture->planar_lines, 1));
-    const std::size_t band_rows = std::max<std::size_t>(1, band_bytes / std::max<std::size_t>(stored_bytes, 1));
-    // A band of stored rows, read from the file; planar ones go through the picture plug-in into
-    // one stream for the run, whose lines are taken band by band.
-    std::vector<unsigned char> band(band_rows * stored_bytes);
-    memory_stream band_lines;
-    std::vector<unsigned char> lines;
     output_file output(output_path, output_kind::binary);
     std::optional<png_writer> png;
     if (!animation) {
         png.emplace(output, header, compression_option(args));
     }
-    for (std::uint32_t first = 0; first < picture->height;) {
-        const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(band_rows, picture->height - first));
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            picture->read_row(band.data() + row * stored_bytes, first + row);
-        }
-        const unsigned char *stored = band.data();
-        if (planes_plugin) {
-            const picture_geometry geometry{static_cast<std::int32_t>(picture->line_bytes), 0, static_cast<std::int32_t>(rows),
-                                            picture->planar_lines};
-            write_lines(*planes_plugin, {band.data(), rows * stored_bytes}, input.name(), geometry, band_lines.stream(),
-                        "the picture's lines in memory", *planes_watch);
-            band_lines.take_written(lines);
-            stored = lines.data();
-        }
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            picture->convert(stored + row * stored_bytes, pixels.data(), first + row);
-            const unsigned char *drawn = pixels.data();
-            if (salvaged) {
-                drawn = salvaged->widen(drawn, file.first_missing_row() <= first + row);
-            }
-            if (animation) {
-                animation->take_row(drawn);
-            } else if (fitted) {
-                fitted->take_row(drawn, [&png](const unsigned char *fitted_row) { png->write_row(fitted_row); });
-            } else if (!stretch) {
-                png->write_row(drawn);
-            } else {
-                const unsigned char *shown = stretch->widen(drawn);
-                for (std::uint32_t copy = stretch->copies_of_row(first + row); copy > 0; --copy) {
-                    png->write_row(shown);
-                }
+    draw_rows(*picture, planes, row_bytes, input.name(), [&](const unsigned char *row, std::uint32_t number) {
+        const unsigned char *drawn = salvaged ? salvaged->widen(row, file.first_missing_row() <= number) : row;
+        if (animation) {
+            animation->take_row(drawn);
+        } else if (fitted) {
+            fitted->take_row(drawn, [&png](const unsigned char *fitted_row) { png->write_row(fitted_row); });
+        } else if (!stretch) {
+            png->write_row(drawn);
+        } else {
+            const unsigned char *shown = stretch->widen(drawn);
+            for (std::uint32_t copy = stretch->copies_of_row(number); copy > 0; --copy) {
+                png->write_row(shown);
             }
         }
-        first += rows;
-    }
+    });
     if (animation) {
         animation->write(output);
     } else {
@@ -161,9 +229,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     }
     std::vector<std::string> defects = file.defects();
     defects.insert(defects.end(), picture->defects.begin(), picture->defects.end());
-    for (const std::string &defect : defects) {
-        warn_or_fail(input.name() + ": " + defect, args.flag("--strict"));
-    }
+    tell_defects(args, input.name(), defects);
     output.commit();
 }
 
@@ -236,6 +302,7 @@ int run_render(const std::vector<std::string> &words) {
                      "                       [--plugins DIR]...\n"
                      "       plughost render FILE.iff --cycle [-o OUTPUT.gif] [--index N] [--strict]\n"
                      "                       [--timeout SECONDS] [--plugins DIR]...\n"
+                     "       plughost render FILE.anim -o OUTPUT.gif [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "       plughost render FILE.iff... --output-dir DIR [-j N] [OPTIONS OF ONE FILE]\n"
                      "       plughost render INPUT [-o OUTPUT.png] --line-bytes N --line-gap N --rows N --planes N\n"
                      "                       --palette FILE --palette-plugin NAME [--offset N] [--palette-offset N]\n"
@@ -243,7 +310,7 @@ int run_render(const std::vector<std::string> &words) {
                      "                       [--timeout SECONDS] [--plugins DIR]...\n"
                      "Renders a picture as a PNG, a band of rows at a time. Without geometry options INPUT is an IFF\n"
                      "picture: a FORM ILBM, ACBM, PBM, RGBN, RGB8 or DEEP, or the picture N (from 0) of a LIST or\n"
-                     "CAT. ILBM (and ACBM, its planes one after the other, from a file):\n"
+                     "CAT, or frame N of an ANIM. ILBM (and ACBM, its planes one after the other, from a file):\n"
                      "colour indices of 1 to 16 planes into its CMAP (the last before the BODY) or else a grey\n"
                      "ramp, extra half-brite, hold-and-modify of 3 to 10 planes, deep colour (a multiple of 3\n"
                      "planes up to 30, red in the lowest; 32: red, green, blue, alpha; 48 and 64: the same of 16\n"
@@ -252,6 +319,8 @@ int run_render(const std::vector<std::string> &words) {
                      "one row. PBM: a byte a pixel into its CMAP. RGBN and RGB8: runs of 12- and 24-bit colour.\n"
                      "DEEP (and TVPP): true colour of the elements its DPEL lists, stored, in runs or as TVDC\n"
                      "deltas, its DBODs up to the first DCHG placed by their DLOCs (at most 4096 x 4096).\n"
+                     "ANIM: frames of ILBM, each after the first of the changes (DLTA, operations 5, 7 and 8) or\n"
+                     "a BODY; -o OUTPUT.gif writes every frame, at the times of their ANHDs, of a palette.\n"
                      "The shape of the pixels (the BMHD's aspect) goes into the PNG's pHYs chunk; --square-pixels\n"
                      "instead repeats rows of tall pixels or columns of wide ones, so that a viewer that draws\n"
                      "pixels square shows the picture's shape. --size N fits the picture so shown in N x N pixels\n"
@@ -290,11 +359,8 @@ int run_render(const std::vector<std::string> &words) {
     args.expect_positional(1, "INPUT");
     const std::string output_path = args.value("--output").value_or("-");
     const std::string format = output_format("render", output_path, std::nullopt, {{"png", "gif"}, false});
-    if (output_path != "-" && (format == "gif") != args.flag("--cycle")) {
-        fail_usage(args.flag("--cycle") ? "render: --cycle writes a GIF; name the output .gif"
-                                        : "render: " + output_path +
-                                              " names the gif format, which render writes for --cycle "
-                                              "alone; name the output .png");
+    if (output_path != "-" && format != "gif" && args.flag("--cycle")) {
+        fail_usage("render: --cycle writes a GIF; name the output .gif");
     }
     if (args.flag("--cycle") && (args.value("--size") || args.flag("--square-pixels"))) {
         fail_usage("render: --cycle animates the picture's own pixels; --size and --square-pixels are for PNGs");
@@ -302,6 +368,11 @@ int run_render(const std::vector<std::string> &words) {
     if (raw) {
         if (args.value("--output-dir") || args.value("--jobs")) {
             fail_usage("render: --output-dir and --jobs are for IFF pictures; render raw planes one at a time");
+        }
+        if (format == "gif") {
+            fail_usage("render: " + output_path +
+                       " names the gif format, which render writes for --cycle and of "
+                       "animations (ANIM) alone; name the output .png");
         }
         if (args.value("--index")) {
             fail_usage("render: --index picks a picture of an IFF file; raw planes have none");
@@ -317,7 +388,7 @@ int run_render(const std::vector<std::string> &words) {
         }
         render_raw(args, output_path);
     } else {
-        render_iff(args, args.positional()[0], output_path);
+        render_iff(args, args.positional()[0], output_path, format == "gif" || args.flag("--cycle"));
     }
     return 0;
 }

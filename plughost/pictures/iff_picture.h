@@ -40,6 +40,10 @@ public:
     // What the reader forgave in the picture, one line each for a warning (with --strict an
     // error); filled by header() at the latest.
     std::vector<std::string> defects;
+    // An animation's frame (ANIM): the picture is that frame, and shown 1/60 s times this after
+    // the frame before it.
+    bool animated = false;
+    std::uint32_t shown_after = 0;
 
     // The PNG's header, given the colour map's triplets as the palette plug-in decoded them.
     virtual png_header header(const std::vector<unsigned char> &colours) = 0;
@@ -47,6 +51,9 @@ public:
     virtual void read_row(unsigned char *stored, std::uint32_t row) = 0;
     // Row `row` of the PNG from its stored row.
     virtual void convert(const unsigned char *stored, unsigned char *pixels, std::uint32_t row) = 0;
+    // An animation's next frame, which the picture becomes (its fields, header and rows anew);
+    // false after its last.
+    virtual bool next_frame() { return false; }
 };
 
 // The BMHD chunk of ILBM and PBM pictures.

@@ -91,7 +91,10 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
         if (!is_picture(type)) {
             fail(name() + ": an IFF FORM of type " + escaped_text(type) + ", which is no picture (" + picture_forms.named + ")");
         }
-        if (index != 0) {
+        const auto at = std::find(picture_forms.types.begin(), picture_forms.types.end(), type) - picture_forms.types.begin();
+        if (picture_forms.animations[static_cast<std::size_t>(at)]) {
+            frame_index_ = index;
+        } else if (index != 0) {
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
         }
         chosen(type);

@@ -24,6 +24,7 @@ struct picture_types {
     std::vector<std::string> types;
     std::vector<std::string> data_chunks;
     std::vector<std::vector<std::string>> own_chunks;
+    std::vector<bool> animations;  // whose index picks a frame, not a picture of a LIST or CAT
     std::string named;
 };
 
@@ -76,6 +77,8 @@ public:
 
     const std::string &name() const { return source_.name(); }
     const iff_chunks &chunks() const { return chunks_; }
+    // The frame that the index picks of an animation (FORM ANIM); 0 for a still.
+    std::uint32_t frame_index() const { return frame_index_; }
 
     // Up to `count` of the BODY's bytes; fewer only where the BODY or the file ends.
     std::size_t read_body(unsigned char *to, std::size_t count);
@@ -119,6 +122,7 @@ private:
     byte_source &source_;
     iff_chunks chunks_;
     std::vector<std::string> own_ids_;
+    std::uint32_t frame_index_ = 0;
     std::uint64_t position_ = 0;
     std::uint64_t form_start_ = 8;     // where the picture FORM's data starts
     std::uint64_t form_end_ = 0;       // and where it ends by its size

@@ -12,24 +12,27 @@ std::unique_ptr<iff_picture> open_acbm(iff_reader &file);
 std::unique_ptr<iff_picture> open_pbm(iff_reader &file);
 std::unique_ptr<iff_picture> open_rgbn(iff_reader &file);
 std::unique_ptr<iff_picture> open_deep(iff_reader &file);
+std::unique_ptr<iff_picture> open_anim(iff_reader &file);
 
 namespace {
 
 struct picture_form {
     const char *type;                 // the FORM type, four characters
-    const char *data_chunk;           // the chunk of its pixels
+    const char *data_chunk;           // the chunk of its pixels (of an animation, its frames)
     std::vector<std::string> chunks;  // the small chunks of its own that describe them
+    bool frames;                      // an animation, whose --index picks a frame
     std::unique_ptr<iff_picture> (*open)(iff_reader &file);
 };
 
 const picture_form forms[] = {
-    {"ILBM", "BODY", {}, open_ilbm},
-    {"ACBM", "ABIT", {}, open_acbm},
-    {"PBM ", "BODY", {}, open_pbm},
-    {"RGBN", "BODY", {}, open_rgbn},
-    {"RGB8", "BODY", {}, open_rgbn},
-    {"DEEP", "DBOD", {"DGBL", "DPEL", "DLOC", "TVDC"}, open_deep},
-    {"TVPP", "DBOD", {"DGBL", "DPEL", "DLOC", "TVDC"}, open_deep},
+    {"ILBM", "BODY", {}, false, open_ilbm},
+    {"ACBM", "ABIT", {}, false, open_acbm},
+    {"PBM ", "BODY", {}, false, open_pbm},
+    {"RGBN", "BODY", {}, false, open_rgbn},
+    {"RGB8", "BODY", {}, false, open_rgbn},
+    {"DEEP", "DBOD", {"DGBL", "DPEL", "DLOC", "TVDC"}, false, open_deep},
+    {"TVPP", "DBOD", {"DGBL", "DPEL", "DLOC", "TVDC"}, false, open_deep},
+    {"ANIM", "FORM", {}, true, open_anim},
 };
 
 picture_types types_of(std::span<const picture_form> table) {
@@ -39,6 +42,7 @@ picture_types types_of(std::span<const picture_form> table) {
         pictures.types.push_back(type);
         pictures.data_chunks.emplace_back(table[k].data_chunk);
         pictures.own_chunks.push_back(table[k].chunks);
+        pictures.animations.push_back(table[k].frames);
         type.erase(type.find_last_not_of(' ') + 1);
         pictures.named += (k == 0 ? "" : k + 1 == table.size() ? " or " : ", ") + type;
     }
