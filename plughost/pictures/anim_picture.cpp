@@ -16,8 +16,9 @@
 
 namespace {
 
-// The most bytes of a frame's FORM, and of its planes, that are kept.
-constexpr std::uint64_t most_frame_bytes = std::uint64_t{64} << 20;
+// The most bytes of a frame's FORM, and of its planes, that are kept: 4096 x 4096 pixels of 8
+// planes.
+constexpr std::uint64_t most_frame_bytes = std::uint64_t{16} << 20;
 
 // A frame's FORM ILBM in memory, as a source for the ILBM reader.
 class memory_source final : public byte_source {
@@ -210,8 +211,16 @@ private:
         if (size < 4) {
             return {};
         }
-        std::vector<unsigned char> form(static_cast<std::size_t>(size));
-        form.resize(file_.read_body(form.data(), form.size()));
+        // Read a piece at a time, so that no more is kept than the file holds.
+        std::vector<unsigned char> form;
+        while (form.size() < size) {
+            const std::size_t at = form.size();
+            form.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, at + (std::size_t{1} << 20))));
+            form.resize(at + file_.read_body(form.data() + at, form.size() - at));
+            if (form.size() == at) {
+                break;
+            }
+        }
         if (form.size() < 4 || std::memcmp(form.data(), "ILBM", 4) != 0) {
             return {};
         }
