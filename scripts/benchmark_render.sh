@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The render benchmark: plughost render of large IFF pictures against ffmpeg (`ffmpeg -i F
-# out.png`) and netpbm (`ilbmtoppm | pnmtopng`) on the same files: wall time, peak memory (the
-# largest resident set of the run's processes) and the PNG's size, one line each, then for each
-# form plughost's time and size as ratios to the others'; then a 16384 x 16384 picture (which
-# ffmpeg refuses) and a 52-byte file that claims 65535 x 65535 pixels. The pictures are made in
-# build/bench/render.
+# out.png`) and netpbm (`ilbmtoppm | pnmtopng`, of the ILBMs) on the same files: wall time, peak
+# memory (the largest resident set of the run's processes) and the PNG's size, one line each,
+# then for each form plughost's time and size as ratios to the others'; then a FORM DEEP, a
+# 16384 x 16384 picture (which ffmpeg refuses) and a 52-byte file that claims 65535 x 65535
+# pixels. The pictures are made in build/bench/render.
 #   benchmark_render.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,11 @@ for picture in indexed-4000 ehb-4000 ham6-4000 ham8-4000 deep24-4000; do
     "$(ratio "$ours_time" "$ffmpeg_time")" "$(ratio "$ours_time" "$seconds")" \
     "$(ratio "$ours_size" "$ffmpeg_size")" "$(ratio "$ours_size" "$bytes")")$'\n'
 done
+measure "plughost render tvpaint-4000 (DEEP)" "$work/tvpaint-4000.png" "$plughost" render "$work/tvpaint-4000.iff" -o "$work/tvpaint-4000.png"
+ours_time=$seconds ours_size=$bytes
+measure "ffmpeg tvpaint-4000 (DEEP)" "$work/tvpaint-4000-ffmpeg.png" ffmpeg -v error -y -i "$work/tvpaint-4000.iff" "$work/tvpaint-4000-ffmpeg.png"
+summary+=$(printf '%-14s time %5s of ffmpeg; size %5s of ffmpeg' tvpaint-4000 "$(ratio "$ours_time" "$seconds")" \
+  "$(ratio "$ours_size" "$bytes")")$'\n'
 measure "plughost render indexed-16384" "$work/indexed-16384.png" "$plughost" render "$work/indexed-16384.iff" -o "$work/indexed-16384.png"
 measure "ffmpeg indexed-16384" "$work/indexed-16384-ffmpeg.png" ffmpeg -v error -y -i "$work/indexed-16384.iff" "$work/indexed-16384-ffmpeg.png"
 measure "plughost render claim-65535 (refused)" "$work/claim.png" "$plughost" render "$work/claim-65535.iff" -o "$work/claim.png"

@@ -1863,6 +1863,14 @@ TEST_F(iff_render, draws_each_frame_of_an_anim_from_its_deltas) {
     EXPECT_EQ(beyond.status, 1);
     EXPECT_EQ(beyond.err, "plughost: " + path("anim-first.iff") + ": its ANIM holds 6 frames; --index 6 is beyond them\n");
 
+    // Its palette is that of the frame, as a still's of the same colours.
+    ilbm_plan still = first;
+    still.colour_map = later_colours;
+    write_bytes(path("still.iff"), build_ilbm(still));
+    ASSERT_EQ(run({"palette", path("still.iff"), "-o", path("still.act")}).status, 0);
+    ASSERT_EQ(run({"palette", path("anim-first.iff"), "--index", "5", "-o", path("frame-5.act")}).status, 0);
+    EXPECT_EQ(read_text(path("frame-5.act")), read_text(path("still.act")));
+
     // Into a GIF, each frame is shown until the next one's time, the last for its own.
     ASSERT_EQ(run({"render", path("anim-first.iff"), "-o", path("anim.gif")}).status, 0);
     std::uint32_t width = 0, height = 0;

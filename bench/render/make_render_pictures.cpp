@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pictures of the render benchmark, written a row at a time into FOLDER: 4000 x 4000 of 8
 // colour-indexed planes, of hold-and-modify 8 and of 24-bit deep colour, all packed with
-// ByteRun1; 16384 x 16384 of 8 planes; and 52 bytes that claim 65535 x 65535 x 8.
+// ByteRun1; 4000 x 4000 of a FORM DEEP's red, green, blue and alpha in runs of pixels;
+// 16384 x 16384 of 8 planes; and 52 bytes that claim 65535 x 65535 x 8.
 //   make_render_pictures FOLDER
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +92,58 @@ void write_picture(const std::string &path, std::uint16_t width, std::uint16_t h
     std::fclose(file);
 }
 
+// A FORM DEEP of red, green, blue and alpha, 8 bits each, in runs of whole pixels (compression
+// 1), each row's runs its own (ffmpeg reads runs that cross rows wrongly).
+void write_deep(const std::string &path, std::uint16_t width, std::uint16_t height) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    std::fwrite("FORM\0\0\0\0DEEP", 1, 12, file);
+    put_chunk_header(file, "DGBL", 8);
+    put_big_endian(file, width, 2);
+    put_big_endian(file, height, 2);
+    put_big_endian(file, 1, 2);
+    std::fputc(1, file), std::fputc(1, file);
+    put_chunk_header(file, "DPEL", 20);
+    put_big_endian(file, 4, 4);
+    for (std::uint32_t type = 1; type <= 4; ++type) {
+        put_big_endian(file, type, 2);
+        put_big_endian(file, 8, 2);
+    }
+    put_chunk_header(file, "DBOD", 0);
+    const long body_start = std::ftell(file);
+    std::vector<std::uint32_t> row(width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            row[x] = value_at(x, y, 32) | 0xFF;
+        }
+        for (std::uint32_t x = 0; x < width;) {
+            std::uint32_t same = 1;
+            while (x + same < width && same < 128 && row[x + same] == row[x]) {
+                ++same;
+            }
+            std::uint32_t different = 1;
+            while (same == 1 && x + different < width && different < 128 && row[x + different] != row[x + different - 1]) {
+                ++different;
+            }
+            const std::uint32_t count = same > 1 ? same : different;
+            std::fputc(same > 1 ? 257 - static_cast<int>(same) : static_cast<int>(different) - 1, file);
+            for (std::uint32_t k = 0; k < (same > 1 ? 1 : count); ++k) {
+                put_big_endian(file, row[x + k], 4);
+            }
+            x += count;
+        }
+    }
+    const auto body_size = static_cast<std::uint32_t>(std::ftell(file) - body_start);
+    if (body_size % 2 == 1) {
+        std::fputc(0, file);
+    }
+    const auto form_size = static_cast<std::uint32_t>(std::ftell(file) - 8);
+    std::fseek(file, body_start - 4, SEEK_SET);
+    put_big_endian(file, body_size, 4);
+    std::fseek(file, 4, SEEK_SET);
+    put_big_endian(file, form_size, 4);
+    std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -104,6 +157,7 @@ int main(int argc, char **argv) {
     write_picture(folder + "/ham6-4000.iff", 4000, 4000, 6, 0x800);
     write_picture(folder + "/ham8-4000.iff", 4000, 4000, 8, 0x800);
     write_picture(folder + "/deep24-4000.iff", 4000, 4000, 24, 0);
+    write_deep(folder + "/tvpaint-4000.iff", 4000, 4000);
     write_picture(folder + "/indexed-16384.iff", 16384, 16384, 8, 0);
     ilbm_plan claim;
     claim.width = 65535;

@@ -83,11 +83,14 @@ int run_palette(const std::vector<std::string> &words) {
         input_stream input(args.positional()[0]);
         const std::unique_ptr<iff_reader> picture =
             read_picture_file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
-        const iff_reader &file = *picture;
-        if (!file.chunks().cmap || file.chunks().cmap->empty()) {
+        iff_reader &file = *picture;
+        // An animation's frames have theirs, frame N's in force at --index N.
+        const std::vector<unsigned char> colour_map =
+            file.chunks().cmap ? *file.chunks().cmap : open_picture(file)->colour_map;
+        if (colour_map.empty()) {
             fail(input.name() + ": its picture has no colour map (CMAP)");
         }
-        triplets = decode_colour_map(plugin_directories(args), *file.chunks().cmap, input.name(), call_timeout(args));
+        triplets = decode_colour_map(plugin_directories(args), colour_map, input.name(), call_timeout(args));
         plugin_name = colour_map_plugin_name, source_name = input.name();
     } else {
         if (args.value("--index")) {

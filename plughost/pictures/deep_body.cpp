@@ -47,6 +47,11 @@ int deep_body::byte(std::uint32_t row) {
 void deep_body::unpack(const unsigned char *pixel, std::uint32_t *values) const {
     std::size_t bit = 0;
     for (std::size_t e = 0; e < layout_.depths.size(); ++e) {
+        if (layout_.depths[e] == 8 && bit % 8 == 0) {
+            values[e] = pixel[bit / 8];
+            bit += 8;
+            continue;
+        }
         std::uint32_t value = 0;
         for (int k = 0; k < layout_.depths[e]; ++k, ++bit) {
             value = value << 1 | ((pixel[bit / 8] >> (7 - bit % 8)) & 1u);

@@ -245,7 +245,8 @@ private:
         unsigned char by_role[role_count] = {0, 0, 0, 255, 0, 0, 0, 0};
         for (std::size_t e = 0; e < depths.size(); ++e) {
             if (roles.shown[e] < role_count) {
-                by_role[roles.shown[e]] = scaled(values[e], (std::uint32_t{1} << depths[e]) - 1);
+                by_role[roles.shown[e]] = depths[e] == 8 ? static_cast<unsigned char>(values[e])
+                                                         : scaled(values[e], (std::uint32_t{1} << depths[e]) - 1);
             }
         }
         for (int c = 0; c < 3; ++c) {
