@@ -85,8 +85,7 @@ int run_palette(const std::vector<std::string> &words) {
             read_picture_file(input, static_cast<std::uint32_t>(args.integer("--index", 0, UINT32_MAX, 0)));
         iff_reader &file = *picture;
         // An animation's frames have theirs, frame N's in force at --index N.
-        const std::vector<unsigned char> colour_map =
-            file.chunks().cmap ? *file.chunks().cmap : open_picture(file)->colour_map;
+        const std::vector<unsigned char> colour_map = file.chunks().cmap ? *file.chunks().cmap : open_picture(file)->colour_map;
         if (colour_map.empty()) {
             fail(input.name() + ": its picture has no colour map (CMAP)");
         }
