@@ -10,7 +10,7 @@ namespace {
 // Each frame is kept whole (four of them at once): at most 16 MiB of colour indices a frame,
 // and 1 GiB of them encoded in all.
 constexpr std::uint64_t most_frame_pixels = std::uint64_t{1} << 24;
-constexpr std::uint64_t most_encoded_pixels = std::uint64_t{1} << 30;
+constexpr std::uint64_t most_gif_pixels = std::uint64_t{1} << 30;
 // A GIF viewer shows a frame of less than 2/100 s for 1/10 s.
 constexpr std::uint32_t least_centiseconds = 2;
 
@@ -42,9 +42,9 @@ void frame_animation::add_frame(const png_header &header, std::vector<unsigned c
         fail(name_ + ": its frame " + std::to_string(frames_) +
              " is drawn in colours of its own, not of a palette of at most 256 colours, which a GIF cannot hold");
     }
-    if (++frames_ * pixels_ > most_encoded_pixels) {
+    if (++frames_ * pixels_ > most_gif_pixels) {
         fail(name_ + ": its frames of " + std::to_string(pixels_) + " pixels are more than a GIF of plughost's encodes, " +
-             std::to_string(most_encoded_pixels) + " pixels in all; render frames as PNGs with --index N");
+             std::to_string(most_gif_pixels) + " pixels in all; render frames as PNGs with --index N");
     }
     frame next{header.palette, std::move(indices), shown_after};
     if (first_two_.size() < 2) {
