@@ -1787,6 +1787,15 @@ bytes delta_offsets(std::size_t entries, const std::map<std::size_t, std::uint32
     return table;
 }
 
+// A first frame of 16 x 4 pixels of 2 planes, each pixel of colour `value`.
+ilbm_plan anim_first_frame(std::uint64_t value, std::uint32_t seed) {
+    ilbm_plan first;
+    first.width = 16, first.height = 4, first.planes = 2;
+    first.colour_map = colour_map_of(4, seed);
+    first.pixels.assign(64, value);
+    return first;
+}
+
 // The planes of each frame ([plane][row], a word of 16 pixels) as RGBA through `colours`.
 using frame_words = std::array<std::array<std::uint16_t, 4>, 2>;
 bytes frame_pixels(const frame_words &planes, const bytes &colours) {
@@ -1895,11 +1904,7 @@ TEST_F(iff_render, draws_each_frame_of_an_anim_from_its_deltas) {
 // A looping ANIM ends with two frames that repeat its first two, for its player to go on from
 // the third: the GIF, which starts again from its first, leaves them out.
 TEST_F(iff_render, leaves_out_the_two_frames_that_make_an_anim_loop) {
-    ilbm_plan first;
-    first.width = 16, first.height = 4, first.planes = 2;
-    first.colour_map = colour_map_of(4, 172);
-    first.pixels.assign(64, 0);
-    const bytes frame0 = build_ilbm(first);
+    const bytes frame0 = build_ilbm(anim_first_frame(0, 172));
     const auto fill = [](std::size_t plane, unsigned char value) {
         bytes delta = delta_offsets(16, {{plane, 64}});
         append(delta, {1, 0x00, 4, value, 1, 0x00, 4, value});
@@ -1934,10 +1939,7 @@ TEST_F(iff_render, leaves_out_the_two_frames_that_make_an_anim_loop) {
 }
 
 TEST_F(iff_render, refuses_the_anims_it_cannot_render_in_one_line) {
-    ilbm_plan first;
-    first.width = 16, first.height = 4, first.planes = 2;
-    first.colour_map = colour_map_of(4, 173);
-    first.pixels.assign(64, 1);
+    const ilbm_plan first = anim_first_frame(1, 173);
     const bytes frame0 = build_ilbm(first);
     const auto anim = [&](std::vector<std::pair<std::string, bytes>> frame) {
         return [=] { return build_form("ANIM", {{"FORM", bytes(frame0.begin() + 8, frame0.end())}, anim_frame(frame)}); };

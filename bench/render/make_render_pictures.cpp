@@ -24,6 +24,21 @@ void put_chunk_header(FILE *file, const char *id, std::uint32_t size) {
     put_big_endian(file, size, 4);
 }
 
+// Ends a FORM whose last chunk, its pixels, starts at `body_start`: its pad byte, and the sizes
+// of that chunk and of the FORM.
+void finish_form(FILE *file, long body_start) {
+    const auto body_size = static_cast<std::uint32_t>(std::ftell(file) - body_start);
+    if (body_size % 2 == 1) {
+        std::fputc(0, file);
+    }
+    const auto form_size = static_cast<std::uint32_t>(std::ftell(file) - 8);
+    std::fseek(file, body_start - 4, SEEK_SET);
+    put_big_endian(file, body_size, 4);
+    std::fseek(file, 4, SEEK_SET);
+    put_big_endian(file, form_size, 4);
+    std::fclose(file);
+}
+
 // Blocks of colour with edges and a little noise, as paintings and scans have them.
 std::uint32_t value_at(std::uint32_t x, std::uint32_t y, int planes) {
     const std::uint32_t block = (x / 48 * 7 + y / 40 * 13) ^ (x * y / 9000);
@@ -80,16 +95,7 @@ void write_picture(const std::string &path, std::uint16_t width, std::uint16_t h
             std::fwrite(packed.data(), 1, packed.size(), file);
         }
     }
-    const auto body_size = static_cast<std::uint32_t>(std::ftell(file) - body_start);
-    if (body_size % 2 == 1) {
-        std::fputc(0, file);
-    }
-    const auto form_size = static_cast<std::uint32_t>(std::ftell(file) - 8);
-    std::fseek(file, body_start - 4, SEEK_SET);
-    put_big_endian(file, body_size, 4);
-    std::fseek(file, 4, SEEK_SET);
-    put_big_endian(file, form_size, 4);
-    std::fclose(file);
+    finish_form(file, body_start);
 }
 
 // A FORM DEEP of red, green, blue and alpha, 8 bits each, in runs of whole pixels (compression
@@ -132,16 +138,7 @@ void write_deep(const std::string &path, std::uint16_t width, std::uint16_t heig
             x += count;
         }
     }
-    const auto body_size = static_cast<std::uint32_t>(std::ftell(file) - body_start);
-    if (body_size % 2 == 1) {
-        std::fputc(0, file);
-    }
-    const auto form_size = static_cast<std::uint32_t>(std::ftell(file) - 8);
-    std::fseek(file, body_start - 4, SEEK_SET);
-    put_big_endian(file, body_size, 4);
-    std::fseek(file, 4, SEEK_SET);
-    put_big_endian(file, form_size, 4);
-    std::fclose(file);
+    finish_form(file, body_start);
 }
 
 }  // namespace

@@ -92,6 +92,26 @@ void each_column(const frame_planes &frame, std::size_t size, Column column) {
     }
 }
 
+// A column's changes: `ops` of them, each a skip of rows, a copy of values down (where it has
+// the `copy` bit) or a run (0: a count and a value), their counts and skips read by `next_op`,
+// their values by `next_value`.
+template <typename NextOp, typename NextValue>
+void change_column(plane_column &column, std::uint32_t ops, std::uint32_t copy, NextOp next_op, NextValue next_value) {
+    for (; ops > 0; --ops) {
+        const std::uint32_t op = next_op();
+        if (op == 0) {
+            const std::uint32_t count = next_op();
+            column.repeat(next_value(), count);
+        } else if (op & copy) {
+            for (std::uint32_t count = op & (copy - 1); count > 0; --count) {
+                column.put(next_value());
+            }
+        } else {
+            column.skip(op);
+        }
+    }
+}
+
 void byte_vertical(frame_planes &frame, std::uint32_t bits, const std::vector<unsigned char> &delta, const std::string &what) {
     for (int plane = 0; plane < std::min(frame.planes, 16); ++plane) {
         const std::uint32_t offset = plane_offset(delta, static_cast<std::size_t>(plane), what);
@@ -99,21 +119,10 @@ void byte_vertical(frame_planes &frame, std::uint32_t bits, const std::vector<un
             continue;
         }
         delta_reader changes(delta, offset, what, plane_name(plane));
+        const auto next = [&] { return changes.next(1); };
         for (std::size_t byte = 0; byte < frame.line_bytes; ++byte) {
             plane_column column(frame, plane, byte, 1, (bits & xor_bit) != 0);
-            for (std::uint32_t ops = changes.next(1); ops > 0; --ops) {
-                const std::uint32_t op = changes.next(1);
-                if (op == 0) {
-                    const std::uint32_t count = changes.next(1);
-                    column.repeat(changes.next(1), count);
-                } else if (op & 0x80) {
-                    for (std::uint32_t count = op & 0x7F; count > 0; --count) {
-                        column.put(changes.next(1));
-                    }
-                } else {
-                    column.skip(op);
-                }
-            }
+            change_column(column, next(), 0x80, next, next);
         }
     }
 }
@@ -128,21 +137,10 @@ void split_lists(frame_planes &frame, std::uint32_t bits, const std::vector<unsi
         }
         delta_reader changes(delta, ops_at, what, plane_name(plane));
         delta_reader values(delta, values_at, what, plane_name(plane) + " (its values)");
+        const auto next_op = [&] { return changes.next(1); };
         each_column(frame, size, [&](std::size_t byte, std::size_t width) {
             plane_column column(frame, plane, byte, width, false);
-            for (std::uint32_t ops = changes.next(1); ops > 0; --ops) {
-                const std::uint32_t op = changes.next(1);
-                if (op == 0) {
-                    const std::uint32_t count = changes.next(1);
-                    column.repeat(values.next(width), count);
-                } else if (op & 0x80) {
-                    for (std::uint32_t count = op & 0x7F; count > 0; --count) {
-                        column.put(values.next(width));
-                    }
-                } else {
-                    column.skip(op);
-                }
-            }
+            change_column(column, next_op(), 0x80, next_op, [&] { return values.next(width); });
         });
     }
 }
@@ -156,21 +154,9 @@ void wide_vertical(frame_planes &frame, std::uint32_t bits, const std::vector<un
         }
         delta_reader changes(delta, offset, what, plane_name(plane));
         each_column(frame, size, [&](std::size_t byte, std::size_t width) {
-            const std::uint32_t dump = std::uint32_t{0x80} << (8 * (width - 1));
             plane_column column(frame, plane, byte, width, false);
-            for (std::uint32_t ops = changes.next(width); ops > 0; --ops) {
-                const std::uint32_t op = changes.next(width);
-                if (op == 0) {
-                    const std::uint32_t count = changes.next(width);
-                    column.repeat(changes.next(width), count);
-                } else if (op & dump) {
-                    for (std::uint32_t count = op & (dump - 1); count > 0; --count) {
-                        column.put(changes.next(width));
-                    }
-                } else {
-                    column.skip(op);
-                }
-            }
+            const auto next = [&] { return changes.next(width); };
+            change_column(column, next(), std::uint32_t{0x80} << (8 * (width - 1)), next, next);
         });
     }
 }
