@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Each watched function gets a stand-in of its own, so that the stand-in knows the name without
 // reading the call's arguments, whose types it does not know; it never returns, so neither the
-// arguments nor the calling convention matter.
+// arguments nor the calling convention matter. The functions of import_pass_through.h have stand-ins
+// of their own types, which can go on.
 #include "import_watch.h"
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
+#include "import_pass_through.h"
 #include "import_slots.h"
 
 namespace {
@@ -27,7 +30,20 @@ constexpr std::array<void (*)(), sizeof...(Index)> make_stand_ins(std::index_seq
 
 constexpr auto stand_ins = make_stand_ins(std::make_index_sequence<import_watch::most_functions>());
 
+// A stand-in that lets the call go on where the handler returns, for the functions that have one.
+void *passing_stand_in(const std::string &function, void *original) {
+    for (const pass_through &each : pass_throughs()) {
+        if (function == each.function) {
+            *each.original = original;
+            return each.stand_in;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void tell_watched_call(const char *function) { active_handler(function); }
 
 import_watch::import_watch(const plugin_library &library, std::span<const char *const> functions, handler called) {
     active_handler = called;
@@ -39,7 +55,8 @@ import_watch::import_watch(const plugin_library &library, std::span<const char *
         for (std::size_t k = 0; k < count; ++k) {
             if (slot.function == functions[k]) {
                 repointed_.emplace_back(slot.address, *slot.address);
-                repoint_slot(slot.address, reinterpret_cast<void *>(stand_ins[k]));
+                void *passing = passing_stand_in(slot.function, *slot.address);
+                repoint_slot(slot.address, passing != nullptr ? passing : reinterpret_cast<void *>(stand_ins[k]));
                 break;
             }
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // While a watch lives, a loaded library's own calls of the functions it is given do not reach
 // them: each instead calls the handler with the function's name, and the handler must not return
-// (validate's answers its check and ends the process). Calls of other functions, and every call
+// (validate's answers its check and ends the process), except for the functions that
+// import_pass_through.h names, whose calls then go on. Calls of other functions, and every call
 // made by other libraries, go where they went. One watch at a time.
 #ifndef IMPORT_WATCH_H
 #define IMPORT_WATCH_H

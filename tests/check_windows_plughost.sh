@@ -50,6 +50,11 @@ expect "fails a crashing plug-in with its exception and goes on" 1 \
 expect "fails a plug-in that prints, from its JSON report" 1 \
   "FAIL colormap_noisy: prints nothing on its standard output or error in any command: it printed" \
   "$plughost" validate --wine "$tree/broken-plugins/colormap_noisy.dll"
+# mingw-w64's start-up code and TLS directory are no fault (a tree of its default runtime has one).
+if [ -f "$tree/broken-plugins/colormap_usual_build.dll" ]; then
+  expect "passes a DLL built with mingw-w64's start-up code" 0 " passed, 0 failed" \
+    "$plughost" validate --wine "$tree/broken-plugins/colormap_usual_build.dll"
+fi
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll
 # The Linux plughost makes the prefix, whatever runtime plughost.exe has: shown with msvcrt's

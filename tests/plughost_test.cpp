@@ -606,15 +606,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
                          "plug-in only writes to its stream, with fwrite)",
                          " failed"},
-        // Each check that calls the plug-in sees its calls of forbidden functions, on every platform.
-        validate_refusal{"flushes_during_a_call", "colormap_flushes",
-                         "colormap_flushes: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called fflush "
-                         "during CMD_WRITE_PALETTE (a plug-in only writes to its stream, with fwrite)",
-                         " failed"},
-        validate_refusal{"allocates_during_a_call", "colormap_allocates",
-                         "colormap_allocates: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called malloc "
-                         "during CMD_WRITE_PALETTE (a plug-in allocates nothing)",
-                         " failed"},
         validate_refusal{"steps_by_the_field", "colormap_entry_stride",
                          "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
                          "needs no earlier call and reads no entry beyond its count: with entry_size holding 1 before the "
@@ -646,14 +637,78 @@ INSTANTIATE_TEST_SUITE_P(
                          "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "
                          "writes as alone: on thread ",
                          " 1 failed"},
+        // free is also mingw-w64's start-up code's, whose import of it tells nothing.
         validate_refusal{"allocates", "colormap_allocates",
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
-                         "plug-in allocates nothing), free (a plug-in allocates nothing)",
-                         " failed", "a DLL's start-up code of its C runtime imports the allocation functions too"},
+                         "plug-in allocates nothing)",
+                         " 1 failed"},
         validate_refusal{"storage_of_each_thread", "colormap_thread_storage",
                          "colormap_thread_storage: keeps no storage of each thread's own: it has a TLS segment", " 1 failed",
                          "a DLL built by the kit's rules has no runtime to give it storage of each thread's own"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+// One mistake is one FAIL line: the checks after it that meet the same forbidden call, hang or
+// crash did not run, and a note and the summary say why. The calls are seen as they are made, in
+// every check that calls the plug-in.
+TEST_F(plughost_test, validate_reports_each_cause_once_and_the_checks_it_spoils_as_not_run) {
+    struct cause_case {
+        const char *library;
+        std::string failure;  // the start of the one FAIL line of the cause
+        std::string met;      // what the checks after it met, which kept them from running
+        std::string named;    // what every FAIL line of the cause would name
+    };
+    const cause_case cases[] = {
+        {"colormap_allocates",
+         "imports no function that the contract forbids a plug-in: it imports malloc (a plug-in allocates nothing)",
+         "it called malloc during CMD_WRITE_PALETTE (a plug-in allocates nothing)", "malloc"},
+        {"colormap_flushes",
+         "imports no function that the contract forbids a plug-in: it imports fflush (a plug-in only writes to its stream, "
+         "with fwrite)",
+         "it called fflush during CMD_WRITE_PALETTE (a plug-in only writes to its stream, with fwrite)", "fflush"},
+        {"colormap_write_hang",
+         "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: CMD_WRITE_PALETTE did not return within 0.5 s",
+         "CMD_WRITE_PALETTE did not return within 0.5 s (--timeout)", "did not return"},
+        {"image_crash", "codes it does not answer change nothing but error: " + null_access_crash(), null_access_crash(),
+         null_access_crash()},
+    };
+    for (const cause_case &each : cases) {
+        const run_result result = run({"validate", "--only-failed", "--timeout", "0.5", library(broken, each.library)});
+        EXPECT_EQ(result.status, 1) << result;
+        const std::string fail = "FAIL " + std::string(each.library) + ": ";
+        EXPECT_TRUE(result.out.starts_with(fail + each.failure) ||
+                    result.out.find("\n" + fail + each.failure) != std::string::npos)
+            << result.out;
+        std::size_t naming = 0;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            naming += line.starts_with(fail) && line.find(each.named) != std::string::npos;
+        }
+        EXPECT_EQ(naming, 1u) << result.out;
+        const std::string why = each.met + ", the cause of a failure above";
+        EXPECT_NE(result.out.find("note " + std::string(each.library) + ": "), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(" checks not run: " + why + "\n"), std::string::npos) << result.out;
+        const std::size_t summary = result.out.rfind("\nvalidate: ");
+        ASSERT_NE(summary, std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(" not run (", summary), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(why, summary), std::string::npos) << result.out;
+    }
+}
+
+// A correct plug-in built as people build shared libraries, with the toolchain's standard
+// start-up code (on Windows mingw-w64's, with its TLS directory and the imports of its own),
+// passes: that code is no fault.
+TEST_F(plughost_test, validate_passes_a_plugin_built_with_the_toolchains_start_up_code) {
+    const std::string file = library(broken, "colormap_usual_build");
+    if (!fs::exists(file)) {
+        GTEST_SKIP() << "mingw-w64's usual start-up code is msvcrt's, and this tree's runtime is another";
+    }
+    const run_result result = run({"validate", file});
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("PASS colormap_usual_build: keeps no storage of each thread's own\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(" passed, 0 failed"), std::string::npos) << result.out;
+}
 
 // Reads that change nothing the plug-in writes, seen by watchpoints on the fields.
 TEST_F(plughost_test, validate_fails_plugins_that_read_what_the_contract_keeps_from_them) {

@@ -86,6 +86,9 @@ TEST(windows_module, fwrite_must_come_from_one_runtime_and_nothing_from_the_comp
         {"libstdc++",
          {{"msvcrt.dll", {"fwrite"}}, {"libstdc++-6.dll", {"_Znwj"}}},
          "it needs the compiler's runtime DLLs libstdc++-6.dll"},
+        {"the stack protector's DLL",
+         {{"msvcrt.dll", {"fwrite"}}, {"libssp-0.dll", {"__stack_chk_fail", "__stack_chk_guard"}}},
+         "it needs the compiler's runtime DLLs libssp-0.dll"},
         {"no runtime", {{"KERNEL32.dll", {"WriteFile"}}}, "it imports no C runtime"},
         {"no fwrite", {{"msvcr90.dll", {"fputs"}}}, "it does not import fwrite from msvcr90"},
     };
@@ -271,3 +274,26 @@ TEST(windows_module, a_resource_tree_cut_short_or_pointing_away_is_refused) {
 }
 
 }  // namespace
+
+// What a TLS directory gives each thread: its data, from start to end, and the zeros after it.
+TEST(windows_module, reads_the_thread_storage_that_a_tls_directory_gives) {
+    for (const unsigned bits : {32u, 64u}) {
+        std::string failure;
+        pe_plan none;
+        none.bits = bits;
+        const auto without = read_pe_image(build_pe(none), failure);
+        ASSERT_TRUE(without) << failure;
+        EXPECT_FALSE(without->thread_storage);
+        pe_plan plan = none;
+        plan.tls = {{12, 20}};
+        const auto with = read_pe_image(build_pe(plan), failure);
+        ASSERT_TRUE(with) << failure;
+        EXPECT_TRUE(with->thread_storage);
+        EXPECT_EQ(with->thread_storage_bytes, 32u) << bits;
+    }
+    pe_plan backwards;
+    backwards.tls = {{static_cast<std::uint32_t>(-16), 0}};
+    std::string failure;
+    EXPECT_FALSE(read_pe_image(build_pe(backwards), failure));
+    EXPECT_EQ(failure, "its TLS directory's data ends at 0xFFF0, before its start at 0x10000") << failure;
+}

@@ -19,6 +19,8 @@ library_linkage linkage_of(const std::string &path, std::string &failure) {
                 linkage.imports.insert(linkage.imports.end(), module.functions.begin(), module.functions.end());
             }
             linkage.thread_storage = image->thread_storage;
+            linkage.thread_storage_bytes = image->thread_storage_bytes;
+            linkage.bits = image->bits;
         }
         return linkage;
     }

@@ -4,14 +4,17 @@
 #ifndef LIBRARY_EXPORTS_H
 #define LIBRARY_EXPORTS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct library_linkage {
-    bool windows = false;              // a PE file, else ELF
-    std::vector<std::string> exports;  // an entry exported by ordinal alone as "#ORDINAL"
-    std::vector<std::string> imports;  // the functions it takes from other modules, by name
-    bool thread_storage = false;       // storage of each thread's own (an ELF TLS segment, a PE TLS directory)
+    bool windows = false;                    // a PE file, else ELF
+    std::vector<std::string> exports;        // an entry exported by ordinal alone as "#ORDINAL"
+    std::vector<std::string> imports;        // the functions it takes from other modules, by name
+    bool thread_storage = false;             // storage of each thread's own (an ELF TLS segment, a PE TLS directory)
+    std::uint64_t thread_storage_bytes = 0;  // of a PE TLS directory: what it gives each thread
+    unsigned bits = 0;                       // of a PE file: 32 or 64
 };
 
 // The library's linkage; on a file that is no library, `failure` says why and it is empty.

@@ -101,6 +101,38 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
+std::string hex64(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The TLS directory: the start and end of each thread's initial data (addresses of the loaded
+// module, as wide as its addresses), then the address of the index and of the callbacks, then
+// the bytes of zeros that follow the data.
+bool read_thread_storage(const module_reader &module, std::uint32_t directory, pe_image &image, std::string &failure) {
+    std::uint64_t start = 0, end = 0;
+    std::uint32_t zero_fill = 0;
+    bool read = false;
+    if (image.bits == 32) {
+        std::uint32_t start32 = 0, end32 = 0;
+        read = module.read(directory, start32) && module.read(directory + 4, end32) && module.read(directory + 16, zero_fill);
+        start = start32, end = end32;
+    } else {
+        read = module.read(directory, start) && module.read(directory + 8, end) && module.read(directory + 32, zero_fill);
+    }
+    if (!read) {
+        failure = "its TLS directory lies outside the file";
+        return false;
+    }
+    if (end < start) {
+        failure = "its TLS directory's data ends at " + hex64(end) + ", before its start at " + hex64(start);
+        return false;
+    }
+    image.thread_storage_bytes = end - start + zero_fill;
+    return true;
+}
+
 bool read_exports(const module_reader &module, std::uint32_t directory, std::uint32_t directory_size, pe_image &image,
                   std::string &failure) {
     std::uint32_t base = 0, functions = 0, names = 0, function_table = 0, name_table = 0, ordinal_table = 0;
@@ -365,6 +397,9 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         return std::nullopt;
     }
     image.thread_storage = thread_storage != 0;
+    if (image.thread_storage && !read_thread_storage(module, thread_storage, image, failure)) {
+        return std::nullopt;
+    }
     if (exports != 0 && !read_exports(module, exports, exports_size, image, failure)) {
         return std::nullopt;
     }

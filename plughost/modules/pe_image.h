@@ -35,7 +35,8 @@ struct pe_image {
     std::vector<pe_export> exports;
     std::vector<pe_import> imports;
     std::vector<pe_manifest> manifests;
-    bool thread_storage = false;  // a TLS directory
+    bool thread_storage = false;             // a TLS directory
+    std::uint64_t thread_storage_bytes = 0;  // what it gives each thread: its data and zero fill
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

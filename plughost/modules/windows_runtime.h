@@ -13,7 +13,8 @@
 // The runtime that a DLL of this name belongs to ("msvcrt", "ucrt", "msvcr120", ...), if any.
 std::optional<std::string> c_runtime_of(const std::string &module);
 
-// True for the DLLs of mingw-w64's own C++ and compiler runtimes (libgcc, libstdc++, winpthreads).
+// True for the DLLs of mingw-w64's own C++ and compiler runtimes (libgcc, libstdc++, winpthreads,
+// the stack protector's libssp, libatomic).
 bool is_toolchain_runtime(const std::string &module);
 
 // The distinct C runtimes a module imports from, in the order of its imports.

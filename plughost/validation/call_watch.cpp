@@ -12,7 +12,9 @@
 
 #include "protocol/child_protocol.h"
 #include "system/child_process.h"
+#include "validation/contract_checks.h"
 #include "validation/import_policy.h"
+#include "validation/start_up_code.h"
 
 namespace {
 
@@ -58,8 +60,9 @@ const char *command_name(std::int32_t command) {
     }
 }
 
-[[noreturn]] void answer_and_end(const std::string &reason) {
-    const int status = answer_parent({reason});
+// A reason and its cause, which spoils every later check that meets it.
+[[noreturn]] void answer_and_end(const std::string &reason, const std::string &cause) {
+    const int status = answer_parent({reason, cause});
     std::fflush(nullptr);
     std::_Exit(status);
 }
@@ -88,10 +91,18 @@ void PROCESS_CALL watched_call(process_block *block) {
     }
 }
 
+// Whether calls outside every call of the functions a Windows DLL's start-up code imports are
+// that code's own (where a thread starts or ends).
+bool start_up_code_of_windows = false;
+
 void answer_forbidden_call(const char *function) {
+    if (!in_call && start_up_code_of_windows && imported_by_windows_start_up(function)) {
+        return;
+    }
     const char *promise = promise_broken_by(function);
     const std::string when = in_call ? std::string("during ") + command_name(call_command) : "outside every call";
-    answer_and_end("it called " + std::string(function) + " " + when + " (" + (promise ? promise : "") + ")");
+    answer_and_end("it called " + std::string(function) + " " + when + " (" + (promise ? promise : "") + ")",
+                   cause_of_call(function));
 }
 
 // The watch's end wakes the timer at once.
@@ -112,8 +123,9 @@ void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
         for (std::size_t k = 0; k < places; ++k) {
             const std::int64_t started = call_started[k];
             if (started != 0 && seconds_between(started, now) > limit_seconds) {
-                answer_and_end(std::string(command_name(running_commands[k])) + " did not return within " +
-                               seconds_text(limit_seconds) + " s (--timeout)");
+                const std::string command = command_name(running_commands[k]);
+                answer_and_end(command + " did not return within " + seconds_text(limit_seconds) + " s (--timeout)",
+                               "hang " + command);
             }
         }
     }
@@ -121,10 +133,11 @@ void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
 
 }  // namespace
 
-call_watch::call_watch(const plugin_library &library, double call_timeout)
+call_watch::call_watch(const plugin_library &library, double call_timeout, bool windows_dll)
     : imports_(library, forbidden_functions(), answer_forbidden_call),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
+    start_up_code_of_windows = windows_dll;
 }
 
 call_watch::~call_watch() {

@@ -4,8 +4,9 @@
 // function that the contract forbids a plug-in ends the child with its check's answer, which
 // names the function, the command it came in and the promise it breaks ("it called malloc during
 // CMD_WRITE_PALETTE (a plug-in allocates nothing)"); so does a call that has not returned within
-// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"). The checks call the plug-in
-// through `entry()`. One watch at a time.
+// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"). Outside every call, a Windows
+// DLL's start-up code may call what it imports (validation/start_up_code.h). The checks call the
+// plug-in through `entry()`. One watch at a time.
 #ifndef CALL_WATCH_H
 #define CALL_WATCH_H
 
@@ -24,7 +25,7 @@ struct timed_call {
 
 class call_watch {
 public:
-    call_watch(const plugin_library &library, double call_timeout);
+    call_watch(const plugin_library &library, double call_timeout, bool windows_dll);
     ~call_watch();
     call_watch(const call_watch &) = delete;
     call_watch &operator=(const call_watch &) = delete;

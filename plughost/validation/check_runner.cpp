@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "validation/check_runner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,14 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
+#include "modules/module_kind.h"
+#include "modules/pe_image.h"
 #include "plugin_library.h"
 #include "plugins/plugin_catalog.h"
 #include "protocol/child_protocol.h"
 #include "streams.h"
 #include "system/child_process.h"
+#include "system/input_file.h"
 #include "system/open_file.h"
 #include "system/sandbox.h"
 #include "validation/call_watch.h"
@@ -23,10 +27,31 @@
 namespace {
 
 // The words of a check's answer: the result, the reason, the slowest call's command and seconds,
-// and why the sandbox was not up (empty where it was). An answer of the reason alone, as the
-// sandbox and the call watch give when they end a check, is a failure.
+// why the sandbox was not up (empty where it was), and the causes of a failure that can spoil
+// other checks, a line each. An answer of the reason and its cause, as the call watch gives when
+// it ends a check, or of the reason alone, as the sandbox gives, is a failure.
 constexpr const char *passed_word = "passed", *failed_word = "failed", *not_run_word = "not run";
-constexpr std::size_t answer_words = 5;
+constexpr std::size_t answer_words = 6;
+
+std::string joined_causes(const contract_check &check, const subject &plugin, const std::string &reason) {
+    std::string lines;
+    if (!reason.empty() && check.causes != nullptr) {
+        for (const std::string &cause : check.causes(plugin)) {
+            lines += (lines.empty() ? "" : "\n") + cause;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> split_causes(const std::string &lines) {
+    std::vector<std::string> causes;
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        causes.push_back(lines.substr(start, end - start));
+        start = end + 1;
+    }
+    return causes;
+}
 
 // A check calls the plug-in up to a few hundred times, and the child ends any call past the
 // limit; the parent ends a child only where that failed, after as long as this many calls at it.
@@ -37,15 +62,15 @@ std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word
 std::vector<std::string> run_check(const contract_check &check, subject plugin, double call_timeout) {
     if (check.loads_itself) {
         const std::string reason = check.run(plugin, nullptr);
-        return {reason.empty() ? passed_word : failed_word, reason, "", "", ""};
+        return {reason.empty() ? passed_word : failed_word, reason, "", "", "", joined_causes(check, plugin, reason)};
     }
     plugin_library library(plugin.path);
     if (library.entry() == nullptr) {
-        return {failed_word, library.failure(), "", "", ""};
+        return {failed_word, library.failure(), "", "", "", library.failure()};
     }
     write_counter writes(library);
     plugin.writes = &writes;
-    const call_watch watch(library, call_timeout);
+    const call_watch watch(library, call_timeout, looks_like_pe(read_input(plugin.path, module_kind_head).bytes));
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
@@ -53,9 +78,11 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     // The plug-in's code runs in the sandbox from here on.
     const std::string sandbox_down = enter_sandbox(call_watch::running_command);
     std::vector<std::string> answer;
+    std::string causes;
     try {
         const std::string reason = check.run(plugin, watch.entry());
         answer = {reason.empty() ? passed_word : failed_word, reason};
+        causes = joined_causes(check, plugin, reason);
     } catch (const check_not_run &skipped) {
         answer = {not_run_word, skipped.why};
     }
@@ -63,6 +90,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     answer.push_back(slowest.command != nullptr ? slowest.command : "");
     answer.push_back(std::to_string(slowest.seconds));
     answer.push_back(sandbox_down);
+    answer.push_back(causes);
     return answer;
 }
 
@@ -73,11 +101,18 @@ check_outcome check_in_child(const contract_check &check, const subject &plugin,
     const child_answer answer =
         ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout)}, check_timeout);
     check_outcome outcome;
+    // A child that crashed or hung ended every check that meets the same.
     if (!answer.answered || answer.fields.empty()) {
         outcome.found = {check.title, answer.failure};
+        outcome.causes = {answer.failure};
         return outcome;
     }
     const std::vector<std::string> &fields = answer.fields;
+    if (fields.size() == answer_words) {
+        outcome.causes = split_causes(fields[5]);
+    } else {
+        outcome.causes = {fields.size() == 2 ? fields[1] : fields[0]};
+    }
     if (fields.size() == answer_words && fields[0] == not_run_word) {
         outcome.found = finding::not_run(check.title, fields[1]);
     } else {

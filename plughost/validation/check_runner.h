@@ -17,6 +17,9 @@ struct check_outcome {
     std::string slowest_command;  // empty where it made no call
     double slowest_seconds = 0;
     std::string sandbox_down;  // empty where it was up, or where the platform has none
+    // Where it failed, its causes that can spoil other checks: a call of a forbidden function, a
+    // hang, a crash, the sandbox's stop ("call malloc", "hang CMD_WRITE_PALETTE", the reason).
+    std::vector<std::string> causes;
 };
 
 // Each call of the check may take `call_timeout` seconds; the child ends a call that takes longer.

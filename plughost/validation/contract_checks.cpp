@@ -17,6 +17,7 @@
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
 #include "validation/promise_checks.h"
+#include "validation/start_up_code.h"
 
 namespace {
 
@@ -285,7 +286,17 @@ std::string check_exports(const subject &plugin, process_function) {
 std::string check_imports(const subject &plugin, process_function) {
     std::string failure;
     const library_linkage linkage = linkage_of(plugin.path, failure);
-    return failure.empty() ? forbidden_imports(linkage) : "its imports cannot be read: " + failure;
+    return failure.empty() ? described_imports(forbidden_imports(linkage)) : "its imports cannot be read: " + failure;
+}
+
+// Each forbidden import is the call of it, which the checks that call the plug-in may meet.
+std::vector<std::string> imported_causes(const subject &plugin) {
+    std::string failure;
+    std::vector<std::string> causes;
+    for (const std::string &function : forbidden_imports(linkage_of(plugin.path, failure))) {
+        causes.push_back(cause_of_call(function));
+    }
+    return causes;
 }
 
 std::string check_thread_storage(const subject &plugin, process_function) {
@@ -294,9 +305,18 @@ std::string check_thread_storage(const subject &plugin, process_function) {
     if (!failure.empty()) {
         return "it cannot be read: " + failure;
     }
-    if (linkage.thread_storage) {
-        return linkage.windows ? "it has a TLS directory: storage of each thread's own, beyond its staging buffer"
-                               : "it has a TLS segment: storage of each thread's own, beyond its staging buffer";
+    if (!linkage.thread_storage) {
+        return {};
+    }
+    if (!linkage.windows) {
+        return "it has a TLS segment: storage of each thread's own, beyond its staging buffer";
+    }
+    // The start-up code's own TLS directory holds its two markers and nothing between them.
+    const std::uint64_t own = windows_start_up_thread_storage(linkage.bits);
+    if (linkage.thread_storage_bytes > own) {
+        return "its TLS directory gives each thread " + std::to_string(linkage.thread_storage_bytes) + " bytes, " +
+               std::to_string(linkage.thread_storage_bytes - own) +
+               " beyond the start-up code's markers: storage of each thread's own, beyond its staging buffer";
     }
     return {};
 }
@@ -328,7 +348,8 @@ const contract_check checks[] = {
     // id, title, applies to, gate, loads itself, fails when printing, run
     {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
     {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports},
-    {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports},
+    {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports,
+     imported_causes},
     {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage},
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
@@ -360,6 +381,8 @@ const contract_check checks[] = {
 };
 
 }  // namespace
+
+std::string cause_of_call(const std::string &function) { return "call " + function; }
 
 std::span<const contract_check> contract_checks() { return checks; }
 

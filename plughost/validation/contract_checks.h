@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "known_plugins.h"
 #include "process_block.h"
@@ -42,7 +43,13 @@ struct contract_check {
     // Why it failed, or nothing; `process` is the library's entry point, loaded in the child
     // (null for a check that loads the library itself).
     std::string (*run)(const subject &plugin, process_function process);
+    // Where it failed, the causes it found that can spoil other checks (as a call watch names
+    // them: "call malloc"); null where its failures are its own.
+    std::vector<std::string> (*causes)(const subject &plugin) = nullptr;
 };
+
+// The cause of a failure that a call of `function` makes, wherever it is found.
+std::string cause_of_call(const std::string &function);
 
 // Every check, loading and unloading first; the ones that apply to a library's kind run.
 std::span<const contract_check> contract_checks();

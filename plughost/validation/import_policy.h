@@ -8,12 +8,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/library_exports.h"
 
-// Why the library's imports break the contract ("it imports fopen (a plug-in opens nothing),
-// ..."), or nothing.
-std::string forbidden_imports(const library_linkage &linkage);
+// The library's imports that break the contract, in the order of the promises; a Windows DLL's
+// imports of its start-up code are none of them (their calls are judged as they are made).
+std::vector<std::string> forbidden_imports(const library_linkage &linkage);
+
+// Why such imports break the contract: "it imports fopen (a plug-in opens nothing), ...".
+std::string described_imports(const std::vector<std::string> &functions);
 
 // Every function that the contract forbids a plug-in to call, on any platform.
 std::span<const char *const> forbidden_functions();

@@ -2,6 +2,8 @@
 #include "validation/validator.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "base/failure.h"
 #include "base/message_text.h"
@@ -64,6 +66,40 @@ public:
 private:
     library_report &report_;
     const report_listener &listener_;
+};
+
+// One finding for each cause: a check that fails for a cause that an earlier check failed for (a
+// call of a forbidden function, a hang, a crash) did not run, as far as the report goes.
+class causes_found {
+public:
+    finding judged(const check_outcome &outcome) {
+        if (outcome.found.result != check_result::failed) {
+            return outcome.found;
+        }
+        for (const std::string &cause : outcome.causes) {
+            if (first_.contains(cause)) {
+                const std::string why = outcome.found.reason + ", the cause of a failure above";
+                spoiled_[why] += 1;
+                return finding::not_run(outcome.found.title, why);
+            }
+        }
+        for (const std::string &cause : outcome.causes) {
+            first_.insert(cause);
+        }
+        return outcome.found;
+    }
+    // A line for each cause that kept checks from running: how many, and the cause.
+    std::vector<std::string> notes() const {
+        std::vector<std::string> lines;
+        for (const auto &[why, count] : spoiled_) {
+            lines.push_back(std::to_string(count) + (count == 1 ? " check" : " checks") + " not run: " + why);
+        }
+        return lines;
+    }
+
+private:
+    std::set<std::string> first_;
+    std::map<std::string, int> spoiled_;
 };
 
 // The options that the Windows plughost.exe is handed under Wine: the same limits and host.
@@ -169,6 +205,7 @@ library_report validator::validate(const std::string &path, const report_listene
     }
 
     bool kind_asked = plugin.kind.has_value();
+    causes_found spoiled;
     check_outcome slowest;
     std::string sandbox_down;
     const auto checks = contract_checks();
@@ -187,7 +224,7 @@ library_report validator::validate(const std::string &path, const report_listene
             continue;
         }
         const check_outcome outcome = check_in_child(check, plugin, options_.timeout);
-        made.add(outcome.found);
+        made.add(spoiled.judged(outcome));
         if (!outcome.slowest_command.empty() && outcome.slowest_seconds > slowest.slowest_seconds) {
             slowest = outcome;
         }
@@ -198,6 +235,9 @@ library_report validator::validate(const std::string &path, const report_listene
             made.not_run(k + 1, plugin.kind, check.gate);
             break;
         }
+    }
+    for (const std::string &line : spoiled.notes()) {
+        made.note(line);
     }
     // The checks passed without it can say nothing of calls of the system that the plug-in makes itself.
     if (!sandbox_down.empty()) {

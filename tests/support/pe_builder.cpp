@@ -117,6 +117,16 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
             body.put32(data_entry + 4, static_cast<std::uint32_t>(plan.manifests[k].text.size()));
         }
     }
+    // The TLS directory's start and end are addresses of the loaded module, whose base is 0 here.
+    std::uint32_t tls = 0;
+    if (!plan.tls.empty()) {
+        const std::uint32_t width = plan.bits / 8;
+        tls = body.reserve(4 * width + 8);
+        const std::uint32_t start = 0x10000;
+        body.put32(tls, start);
+        body.put32(tls + width, start + plan.tls[0].data_bytes);
+        body.put32(tls + 4 * width, plan.tls[0].zero_fill);
+    }
     const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
 
     std::vector<unsigned char> file(section_offset);
@@ -142,6 +152,10 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     if (resources != 0) {
         put32(file, directories + 16, resources);
         put32(file, directories + 20, section_size - (resources - section_address));
+    }
+    if (tls != 0) {
+        put32(file, directories + 8 * 9, tls);
+        put32(file, directories + 8 * 9 + 4, plan.bits == 32 ? 24 : 40);
     }
     const std::size_t sections = optional + optional_size;
     std::copy_n(".data", 5, file.begin() + static_cast<std::ptrdiff_t>(sections));

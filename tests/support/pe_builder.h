@@ -27,6 +27,11 @@ struct pe_plan {
         std::string text;
     };
     std::vector<manifest> manifests;  // resources of type 24, in a resource directory
+    struct thread_storage {
+        std::uint32_t data_bytes;  // from the data's start to its end
+        std::uint32_t zero_fill;
+    };
+    std::vector<thread_storage> tls;  // a TLS directory, where one is given
 };
 
 // Offsets of the parts of a built module, for tests that break one of them.
