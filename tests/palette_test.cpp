@@ -69,11 +69,10 @@ TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_it
     stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(guarded.data(), 256, out.stream()), 0);
     EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256));
-    if (probe.counted()) {
-        ASSERT_EQ(probe.writes().size(), 1u);
-        EXPECT_EQ(probe.writes()[0].element_size, 1u);
-        EXPECT_EQ(probe.writes()[0].count, 768u);
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    ASSERT_EQ(probe.writes().size(), 1u);
+    EXPECT_EQ(probe.writes()[0].element_size, 1u);
+    EXPECT_EQ(probe.writes()[0].count, 768u);
 }
 
 // Every count meets the several-entries-a-step path and the entry-by-entry rest at another
@@ -98,10 +97,9 @@ TEST_P(palette_plugin, zero_entries_read_nothing_and_issue_one_empty_write) {
     stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(nothing.data(), 0, out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-    if (probe.counted()) {
-        ASSERT_EQ(probe.writes().size(), 1u);
-        EXPECT_EQ(probe.writes()[0].count, 0u);
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    ASSERT_EQ(probe.writes().size(), 1u);
+    EXPECT_EQ(probe.writes()[0].count, 0u);
 }
 
 TEST_P(palette_plugin, successive_writes_follow_each_other_and_leave_nothing_behind) {
@@ -169,10 +167,9 @@ TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_repo
         stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(guarded.data(), count, out.stream()), 1) << count;
         EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 256)) << count;
-        if (probe.counted()) {
-            ASSERT_EQ(probe.writes().size(), 1u);
-            EXPECT_EQ(probe.writes()[0].count, 768u);
-        }
+        ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+        ASSERT_EQ(probe.writes().size(), 1u);
+        EXPECT_EQ(probe.writes()[0].count, 768u);
     }
 }
 
@@ -184,10 +181,9 @@ TEST_P(palette_plugin, negative_counts_read_nothing_write_nothing_and_fail) {
         stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(nothing.data(), count, out.stream()), 1) << count;
         EXPECT_TRUE(out.contents().empty());
-        if (probe.counted()) {
-            ASSERT_EQ(probe.writes().size(), 1u);
-            EXPECT_EQ(probe.writes()[0].count, 0u);
-        }
+        ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+        ASSERT_EQ(probe.writes().size(), 1u);
+        EXPECT_EQ(probe.writes()[0].count, 0u);
     }
 }
 
@@ -197,9 +193,8 @@ TEST_P(palette_plugin, a_missing_stream_takes_nothing) {
     stream_writes probe(plugin, nullptr);
     EXPECT_EQ(write(source.data(), 5, nullptr), 1);
     EXPECT_EQ(write(source.data(), 0, nullptr), 0);
-    if (probe.counted()) {
-        EXPECT_TRUE(probe.writes().empty());
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    EXPECT_TRUE(probe.writes().empty());
 }
 
 TEST_P(palette_plugin, missing_source_entries_write_nothing_and_fail) {

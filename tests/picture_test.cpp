@@ -123,13 +123,12 @@ TEST_F(picture_plugin, writes_each_line_once_without_its_gap_and_never_reads_a_g
     stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write(shape, source.data(), out.stream(), 9999), 0);
     EXPECT_EQ(out.contents(), expected);
-    if (probe.counted()) {
-        ASSERT_EQ(probe.writes().size(), 6u);
-        for (std::size_t k = 0; k < 6; ++k) {
-            EXPECT_EQ(probe.writes()[k].source, source.data() + 6 * k) << "line " << k;
-            EXPECT_EQ(probe.writes()[k].element_size, 1u);
-            EXPECT_EQ(probe.writes()[k].count, 4u);
-        }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    ASSERT_EQ(probe.writes().size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(probe.writes()[k].source, source.data() + 6 * k) << "line " << k;
+        EXPECT_EQ(probe.writes()[k].element_size, 1u);
+        EXPECT_EQ(probe.writes()[k].count, 4u);
     }
 }
 
@@ -144,9 +143,8 @@ TEST_F(picture_plugin, without_gaps_the_output_is_the_source_written_line_by_lin
     EXPECT_EQ(write(shape, source.data(), out.stream()), 0);
     EXPECT_EQ(out.contents(), picture);
     EXPECT_EQ(size_of(shape), static_cast<std::int32_t>(picture.size()));
-    if (probe.counted()) {
-        EXPECT_EQ(probe.writes().size(), 40u);
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    EXPECT_EQ(probe.writes().size(), 40u);
 }
 
 TEST_F(picture_plugin, empty_lines_issue_empty_writes_and_read_nothing) {
@@ -156,11 +154,10 @@ TEST_F(picture_plugin, empty_lines_issue_empty_writes_and_read_nothing) {
     stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write({0, 5, 3, 2}, nothing.data(), out.stream()), 0);
     EXPECT_TRUE(out.contents().empty());
-    if (probe.counted()) {
-        ASSERT_EQ(probe.writes().size(), 6u);
-        for (const block_write &line : probe.writes()) {
-            EXPECT_EQ(line.count, 0u);
-        }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    ASSERT_EQ(probe.writes().size(), 6u);
+    for (const block_write &line : probe.writes()) {
+        EXPECT_EQ(line.count, 0u);
     }
 }
 
@@ -173,9 +170,8 @@ TEST_F(picture_plugin, no_rows_or_no_planes_write_nothing) {
         stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 0) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-        if (probe.counted()) {
-            EXPECT_TRUE(probe.writes().empty()) << shape;
-        }
+        ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+        EXPECT_TRUE(probe.writes().empty()) << shape;
     }
 }
 
@@ -185,9 +181,8 @@ TEST_F(picture_plugin, a_stream_that_takes_nothing_fails_on_the_first_line) {
     failing_stream full;
     stream_writes probe(plugin, full.stream());
     EXPECT_EQ(write({4, 2, 2, 5}, picture.data(), full.stream()), 1);
-    if (probe.counted()) {
-        EXPECT_EQ(probe.writes().size(), 1u);
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    EXPECT_EQ(probe.writes().size(), 1u);
 }
 
 TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_no_fourth) {
@@ -219,9 +214,8 @@ TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_with
         stream_writes probe(plugin, out.stream());
         EXPECT_EQ(write(shape, nothing.data(), out.stream()), 1) << shape;
         EXPECT_TRUE(out.contents().empty()) << shape;
-        if (probe.counted()) {
-            EXPECT_TRUE(probe.writes().empty()) << shape;
-        }
+        ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+        EXPECT_TRUE(probe.writes().empty()) << shape;
     }
 }
 
@@ -239,9 +233,8 @@ TEST_F(picture_plugin, a_missing_stream_takes_nothing) {
     stream_writes probe(plugin, nullptr);
     EXPECT_EQ(write({4, 2, 2, 2}, picture.data(), nullptr), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, picture.data(), nullptr), 0) << "lines of no bytes come through whole";
-    if (probe.counted()) {
-        EXPECT_TRUE(probe.writes().empty());
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    EXPECT_TRUE(probe.writes().empty());
 }
 
 TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_is_read) {
@@ -250,9 +243,8 @@ TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_
     stream_writes probe(plugin, out.stream());
     EXPECT_EQ(write({4, 2, 2, 2}, nullptr, out.stream()), 1);
     EXPECT_EQ(write({0, 2, 2, 2}, nullptr, out.stream()), 0) << "lines of no bytes come through whole";
-    if (probe.counted()) {
-        EXPECT_TRUE(probe.writes().empty());
-    }
+    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
+    EXPECT_TRUE(probe.writes().empty());
     EXPECT_TRUE(out.contents().empty());
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The block writes that a test's plug-in makes to one stream, as the host library's write
 // counter sees them: on Linux through the test program's stand-in fwrite, on Windows through
-// the plug-in's import of fwrite. A test checks them where they are counted.
+// the plug-in's import of fwrite. The project's plug-ins import fwrite by name, so their writes
+// are always counted, and a test asserts that they were.
 #ifndef STREAM_WRITES_H
 #define STREAM_WRITES_H
 
