@@ -17,7 +17,8 @@
  * changes nothing but `error`: the result field keeps its old value, which is how a host tells.
  * A call is synchronous and complete: every write is done when it returns, it keeps no pointer
  * to the record, the source or the stream, and no call depends on an earlier one. `error` is 1
- * only after a short write, and tells about the last call alone.
+ * only after a short write (an fwrite that returns less than its count, by any part, which is
+ * never tried again), and tells about the last call alone.
  *
  * COMMANDS      the caller sets (besides command)        the plug-in leaves
  *   CMD_DESCRIBE      -                                   its text and one zero byte at the
@@ -27,16 +28,21 @@
  *   CMD_ENTRY_SIZE    -                                   `entry_size`: source bytes an entry
  *   CMD_WRITE_PALETTE entry_count, 0 to 256; data, entry_count * entry_size readable bytes;
  *                     output                              3 * entry_count bytes of red, green,
- *                                                         blue in one fwrite; error 1 if short
+ *                                                         blue in one fwrite of elements of 1
+ *                                                         byte: fwrite(rgb, 1, 3 * entry_count,
+ *                                                         output), also for 0 entries; error 1
+ *                                                         if short
  *   CMD_PICTURE_SIZE  line_bytes, line_gap (not negative), rows, planes, with
  *                     (line_gap + line_bytes) * rows * planes within int32
  *                                                         `picture_size`: that product, the source
  *                                                         span including the gap after every line
  *   CMD_WRITE_PICTURE the same four, data (picture_size readable bytes), output
  *                                                         rows * planes lines of line_bytes in
- *                                                         source order, one fwrite a line, the
- *                                                         gaps left out; at the first short write
- *                                                         error 1 and no further line
+ *                                                         source order, one fwrite a line of
+ *                                                         elements of 1 byte: fwrite(line, 1,
+ *                                                         line_bytes, output), also for 0 bytes;
+ *                                                         the gaps left out; at the first short
+ *                                                         write error 1 and no further line
  * A plug-in may rely on the caller keeping to these limits and test nothing itself.
  *
  * OWNERSHIP. The record, the source bytes and the stream are the host's, valid for the call.

@@ -708,6 +708,18 @@ TEST_F(plughost_test, validate_passes_a_plugin_built_with_the_toolchains_start_u
     EXPECT_NE(result.out.find("PASS colormap_usual_build: keeps no storage of each thread's own\n"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find(" passed, 0 failed"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(" prefix"), std::string::npos) << result.out;
+    // The same library under a name that tells no kind: it is asked, and a note says that hosts cannot.
+    fs::copy_file(file, path("triplets" + target().suffix));
+    const run_result renamed = run({"validate", path("triplets" + target().suffix)});
+    EXPECT_EQ(renamed.status, 0) << renamed;
+    EXPECT_NE(renamed.out.find("PASS triplets: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write\n"),
+              std::string::npos)
+        << renamed.out;
+    EXPECT_NE(renamed.out.find("note triplets: its name has no colormap_ or image_ prefix: a host cannot tell its kind, "
+                               "and plughost list skips it\n"),
+              std::string::npos)
+        << renamed.out;
 }
 
 // Reads that change nothing the plug-in writes, seen by watchpoints on the fields.

@@ -136,6 +136,10 @@ library_report validator::validate(const std::string &path, const report_listene
     report_maker made(report, listener);
     subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
 
+    // Hosts tell a plug-in's kind by its name alone.
+    if (!plugin.kind) {
+        made.note("its name has no colormap_ or image_ prefix: a host cannot tell its kind, and plughost list skips it");
+    }
     // A FIFO or a device could block a read, or never end: it is no library.
     if (const std::string what = not_a_regular_file(path); !what.empty()) {
         made.add({"is a shared library", "it is " + what + ", not a regular file"});
