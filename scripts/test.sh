@@ -45,6 +45,11 @@ mkdir -p "$TMPDIR"
 # runtime, and a target's test tree and its packages compile much the same. The reproducible suite
 # builds without it.
 export CCACHE_DIR=$PWD/build/ccache CCACHE_MAXSIZE=2G
+# Each tree maps its own folder to "." in what it compiles (-ffile-prefix-map), so that an object
+# is the same whichever tree of a target compiled it: the cache then leaves that option out of its
+# hash and sees the trees' paths relative to this checkout, and the packages of a target take the
+# objects of its test tree.
+export CCACHE_BASEDIR=$PWD CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # The Windows trees' Wine prefixes share the programs of one prefix for each width.
 export WINE_PREFIX_TEMPLATES=$PWD/build/wine-templates
