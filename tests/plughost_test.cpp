@@ -616,8 +616,43 @@ INSTANTIATE_TEST_SUITE_P(
                          "holds, needs no earlier call and reads no entry beyond its count: crashed with ",
                          " 1 failed"},
         validate_refusal{"reads_a_gap", "image_reads_gaps",
-                         "image_reads_gaps: CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call "
-                         "and ignores picture_size: crashed with ",
+                         "image_reads_gaps: CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no "
+                         "rows or planes, needs no earlier call and ignores picture_size: crashed with ",
+                         " 1 failed"},
+        validate_refusal{"reads_whole_groups_past_the_count", "colormap_reads_whole_groups",
+                         "colormap_reads_whole_groups: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
+                         "holds, needs no earlier call and reads no entry beyond its count: crashed with ",
+                         " 1 failed"},
+        validate_refusal{"decodes_a_source_address_once", "colormap_source_cache",
+                         "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+                         "needs no earlier call and reads no entry beyond its count: a source refilled at the same address "
+                         "after a write came out as what it held before, not as what it holds",
+                         " 1 failed"},
+        validate_refusal{"keeps_a_short_write_in_error", "colormap_sticky_error",
+                         "colormap_sticky_error: a short write sets error and ends the write, and the next call clears it: "
+                         "error is 1 after a good write after a short one, not 0",
+                         " 1 failed"},
+        validate_refusal{"saturates_a_partial_size", "image_size_in_steps",
+                         "image_size_in_steps: CMD_PICTURE_SIZE answers the source size: the size of line_bytes 2147483647, "
+                         "line_gap 1, rows 5, planes 0 is 2147483647, not 0",
+                         " 1 failed"},
+        validate_refusal{"writes_gapless_lines_at_once", "image_gapless_in_one",
+                         "image_gapless_in_one: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
+                         "line: 6 lines of 4 bytes with gaps of 0 came in 1 block write (24 x 1 byte), not one block write "
+                         "of 4 x 1 byte a line",
+                         " 1 failed"},
+        validate_refusal{"skips_empty_lines", "image_skips_empty_lines",
+                         "image_skips_empty_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
+                         "line: 4 lines of 0 bytes with gaps of 3 came in 0 block writes, not one block write of 0 x 1 byte "
+                         "a line",
+                         " 1 failed"},
+        validate_refusal{"reads_the_source_of_no_rows", "image_peeks_at_the_source",
+                         "image_peeks_at_the_source: CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any "
+                         "byte for no rows or planes, needs no earlier call and ignores picture_size: crashed with ",
+                         " 1 failed"},
+        validate_refusal{"writes_on_after_a_short_write", "image_writes_on",
+                         "image_writes_on: a short write sets error and ends the write, and the next call clears it: 6 lines "
+                         "to a full device came in 6 block writes",
                          " 1 failed"},
         validate_refusal{"reads_beyond_the_record", "colormap_reads_beyond_record",
                          "colormap_reads_beyond_record: no command touches a byte beyond the record's end: crashed with ",

@@ -82,14 +82,34 @@ std::string check_describe(const subject &plugin, process_function process) {
     return expect_error(record.block(), 0, "CMD_DESCRIBE");
 }
 
-std::string check_unanswered(const subject &plugin, process_function process) {
-    std::vector<std::int32_t> codes = {5, 6, 256, 258, 0x10000000, -1, INT_MIN, INT_MAX};
-    if (plugin.kind == plugin_kind::palette) {
-        codes.insert(codes.end(), {CMD_PICTURE_SIZE, CMD_WRITE_PICTURE});
-    } else if (plugin.kind == plugin_kind::picture) {
-        codes.insert(codes.end(), {CMD_ENTRY_SIZE, CMD_WRITE_PALETTE});
+// The codes a plug-in of `kind` leaves unanswered that lie next to those it answers: each code of
+// either kind with any one of its 32 bits changed, the other kind's codes, and the extremes.
+std::vector<std::int32_t> unanswered_codes(std::optional<plugin_kind> kind) {
+    std::vector<std::int32_t> answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
+    if (kind == plugin_kind::palette) {
+        answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE};
+    } else if (kind == plugin_kind::picture) {
+        answered = {CMD_DESCRIBE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
     }
+    std::vector<std::int32_t> codes = {5, 6, -1, INT_MIN, INT_MAX};
+    for (std::uint32_t code = CMD_DESCRIBE; code <= CMD_WRITE_PICTURE; ++code) {
+        codes.push_back(static_cast<std::int32_t>(code));
+        for (unsigned bit = 0; bit < 32; ++bit) {
+            codes.push_back(static_cast<std::int32_t>(code ^ (std::uint32_t{1} << bit)));
+        }
+    }
+    std::vector<std::int32_t> unanswered;
     for (const std::int32_t code : codes) {
+        if (std::find(answered.begin(), answered.end(), code) == answered.end() &&
+            std::find(unanswered.begin(), unanswered.end(), code) == unanswered.end()) {
+            unanswered.push_back(code);
+        }
+    }
+    return unanswered;
+}
+
+std::string check_unanswered(const subject &plugin, process_function process) {
+    for (const std::int32_t code : unanswered_codes(plugin.kind)) {
         guarded_record record;
         record.block().command = code;
         record.block().error = 1;
@@ -100,6 +120,51 @@ std::string check_unanswered(const subject &plugin, process_function process) {
         }
         if (auto error = expect_error(record.block(), 0, "an unanswered command"); !error.empty()) {
             return "command " + std::to_string(code) + ": " + error;
+        }
+    }
+    return {};
+}
+
+// Sizes within int32 whose partial sums or products are not: a zero factor beside others whose
+// sum or product lies beyond it, and the largest sizes.
+struct size_case {
+    picture_geometry geometry;
+    std::int32_t size;
+};
+const size_case sizes_at_the_edges[] = {
+    {{INT_MAX, INT_MAX, 0, 3}, 0},
+    {{INT_MAX, 1, 5, 0}, 0},
+    {{0, 0, 65536, 65536}, 0},
+    {{65536, 0, 0, 65536}, 0},
+    {{1, 0, INT_MAX, 1}, INT_MAX},
+    {{INT_MAX, 0, 1, 1}, INT_MAX},
+    {{0, INT_MAX, 1, 1}, INT_MAX},
+    {{65535, 1, 32767, 1}, INT_MAX - 65535},
+    {{0, 0, 0, 0}, 0},
+};
+
+std::string picture_sizes_at_the_edges(process_function process) {
+    for (const size_case &each : sizes_at_the_edges) {
+        guarded_record record;
+        process_block &block = record.block();
+        block.command = CMD_PICTURE_SIZE;
+        set_geometry(block, each.geometry);
+        block.error = 1;
+        record.settle();
+        process(&block);
+        const picture_geometry &g = each.geometry;
+        const std::string shape = "line_bytes " + std::to_string(g.line_bytes) + ", line_gap " + std::to_string(g.line_gap) +
+                                  ", rows " + std::to_string(g.rows) + ", planes " + std::to_string(g.planes);
+        if (auto changed =
+                record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4);
+            !changed.empty()) {
+            return shape + ": " + changed;
+        }
+        if (block.picture_size != each.size) {
+            return "the size of " + shape + " is " + std::to_string(block.picture_size) + ", not " + std::to_string(each.size);
+        }
+        if (auto error = expect_error(block, 0, "the size query"); !error.empty()) {
+            return shape + ": " + error;
         }
     }
     return {};
@@ -133,7 +198,10 @@ std::string check_size_query(const subject &plugin, process_function process) {
     } else if (block.picture_size != 36) {
         return "the size of 2 rows of 3 planes of 4+2-byte lines is " + std::to_string(block.picture_size) + ", not 36";
     }
-    return expect_error(block, 0, "the size query");
+    if (auto error = expect_error(block, 0, "the size query"); !error.empty() || palette) {
+        return error;
+    }
+    return picture_sizes_at_the_edges(process);
 }
 
 std::string check_palette_write(const subject &plugin, process_function process) {
@@ -197,6 +265,12 @@ std::string check_palette_write(const subject &plugin, process_function process)
     return {};
 }
 
+bool one_write_a_line(const std::vector<block_write> &writes, std::size_t lines, std::size_t line_bytes) {
+    return writes.size() == lines && std::all_of(writes.begin(), writes.end(), [line_bytes](const block_write &each) {
+               return each.element_size == 1 && each.count == line_bytes;
+           });
+}
+
 std::string check_picture_write(const subject &plugin, process_function process) {
     const std::vector<unsigned char> source = spread_bytes(36);
     memory_stream out;
@@ -211,7 +285,8 @@ std::string check_picture_write(const subject &plugin, process_function process)
     process(&block);
     const std::vector<block_write> writes =
         plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
-    const std::vector<unsigned char> written = out.take();
+    std::vector<unsigned char> written;
+    out.take_written(written);
     if (auto changed = record.changed_outside(); !changed.empty()) {
         return changed;
     }
@@ -226,15 +301,35 @@ std::string check_picture_write(const subject &plugin, process_function process)
         return "the 6 lines of 4 bytes came out as " + std::to_string(written.size()) + " bytes, differing from byte " +
                std::to_string(at) + ": expected " + shown(expected) + ", got " + shown(written);
     }
-    if (plugin.writes != nullptr && plugin.writes->counting()) {
-        const bool one_a_line = writes.size() == 6 && std::all_of(writes.begin(), writes.end(), [](const block_write &each) {
-                                    return each.element_size == 1 && each.count == 4;
-                                });
-        if (!one_a_line) {
-            return "the 6 lines of 4 bytes came in " + described_writes(writes) + ", not one block write of 4 bytes a line";
+    if (plugin.writes != nullptr && plugin.writes->counting() && !one_write_a_line(writes, 6, 4)) {
+        return "the 6 lines of 4 bytes came in " + described_writes(writes) + ", not one block write of 4 bytes a line";
+    }
+    if (auto error = expect_error(block, 0, "a picture write"); !error.empty()) {
+        return error;
+    }
+    // Lines that follow each other without gaps are still written one by one, and so are empty ones.
+    for (const picture_geometry &geometry :
+         {picture_geometry{4, 0, 2, 3}, picture_geometry{0, 3, 2, 2}, picture_geometry{0, 0, 3, 1}}) {
+        const std::string shape = std::to_string(geometry.rows * geometry.planes) + " lines of " +
+                                  std::to_string(geometry.line_bytes) + " bytes with gaps of " +
+                                  std::to_string(geometry.line_gap);
+        block.data = source.data();
+        set_geometry(block, geometry);
+        process(&block);
+        const std::vector<block_write> each =
+            plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
+        out.take_written(written);
+        if (written != lines_without_gaps(source.data(), geometry)) {
+            return shape + " came out otherwise than as those lines";
+        }
+        if (plugin.writes != nullptr && plugin.writes->counting() &&
+            !one_write_a_line(each, static_cast<std::size_t>(geometry.rows * geometry.planes),
+                              static_cast<std::size_t>(geometry.line_bytes))) {
+            return shape + " came in " + described_writes(each) + ", not one block write of " +
+                   std::to_string(geometry.line_bytes) + " x 1 byte a line";
         }
     }
-    return expect_error(block, 0, "a picture write");
+    return {};
 }
 
 std::string check_short_write(const subject &plugin, process_function process) {
@@ -263,9 +358,41 @@ std::string check_short_write(const subject &plugin, process_function process) {
     if (auto error = expect_error(block, 1, "a write to a full device"); !error.empty()) {
         return error;
     }
+    const std::int32_t command = block.command;
     block.command = 5;
     process(&block);
-    return expect_error(block, 0, "the next call");
+    if (auto error = expect_error(block, 0, "the next call"); !error.empty()) {
+        return error;
+    }
+    // error tells of the last call alone: a write that gets through after a short one clears it.
+    memory_stream out;
+    block.command = command;
+    block.error = 1;
+    block.output = out.stream();
+    process(&block);
+    if (auto error = expect_error(block, 0, "a good write after a short one"); !error.empty()) {
+        return error;
+    }
+    if (plugin.kind != plugin_kind::picture) {
+        return {};
+    }
+    // At the first short write of several lines, no further line.
+    if (plugin.writes != nullptr) {
+        plugin.writes->take(full);
+    }
+    block.output = full;
+    set_geometry(block, {4, 2, 3, 2});
+    process(&block);
+    if (auto error = expect_error(block, 1, "6 lines to a full device"); !error.empty()) {
+        return error;
+    }
+    if (plugin.writes != nullptr && plugin.writes->counting()) {
+        if (const std::vector<block_write> writes = plugin.writes->take(full); writes.size() != 1) {
+            return "6 lines to a full device came in " + described_writes(writes) +
+                   ", not the first line's alone, after which no line follows";
+        }
+    }
+    return {};
 }
 
 std::string check_exports(const subject &plugin, process_function) {
@@ -363,7 +490,9 @@ const contract_check checks[] = {
      "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call and reads no entry beyond "
      "its count",
      applies::palette, nullptr, false, false, check_palette_stride},
-    {"picture-gaps", "CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call and ignores picture_size",
+    {"picture-gaps",
+     "CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no rows or planes, needs no earlier call and "
+     "ignores picture_size",
      applies::picture, nullptr, false, false, check_picture_gaps},
     {"record-end", "no command touches a byte beyond the record's end", applies::always, nullptr, false, false, check_record_end},
     {"fields", "no command touches the host's private bytes or reads a field the contract keeps from it", applies::with_a_kind,
@@ -374,8 +503,8 @@ const contract_check checks[] = {
      applies::with_a_kind, nullptr, false, false, check_floating_point},
     {"threads", "CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, writes as alone", applies::picture,
      nullptr, false, false, check_threads},
-    {"short-write", "a short write sets error, and the next call clears it", applies::with_a_kind, nullptr, false, false,
-     check_short_write},
+    {"short-write", "a short write sets error and ends the write, and the next call clears it", applies::with_a_kind, nullptr,
+     false, false, check_short_write},
     {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,
      check_silence},
 };

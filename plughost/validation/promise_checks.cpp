@@ -114,6 +114,30 @@ std::string check_palette_stride(const subject &, process_function process) {
     if (const auto none = palette_write(out, process, nothing.data(), 0, size, error); !none.empty() || error != 0) {
         return "a write of 0 entries wrote " + std::to_string(none.size()) + " bytes with error " + std::to_string(error);
     }
+    // Every count, its entries ending where the source ends, whatever vector width a plug-in
+    // steps by: each the same as those entries elsewhere.
+    const auto entry = static_cast<std::size_t>(size);
+    guarded_bytes full(256 * entry);
+    const std::vector<unsigned char> all = spread_bytes(full.size(), 37);
+    std::memcpy(full.data(), all.data(), all.size());
+    for (std::int32_t count = 1; count <= 256; ++count) {
+        const std::size_t from = (256 - static_cast<std::size_t>(count)) * entry;
+        const std::vector<unsigned char> elsewhere(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        if (palette_write(out, process, full.data() + from, count, size, error) !=
+            palette_write(out, process, elsewhere.data(), count, size, error)) {
+            return std::to_string(count) + " entries that end where the source ends came out otherwise than the same " +
+                   "entries elsewhere";
+        }
+    }
+    // The same source refilled between two writes: the second follows what it holds now.
+    std::vector<unsigned char> refilled = spread_bytes(entries * entry, 41);
+    palette_write(out, process, refilled.data(), entries, size, error);
+    const std::vector<unsigned char> other = spread_bytes(entries * entry, 43);
+    std::copy(other.begin(), other.end(), refilled.begin());
+    const std::vector<unsigned char> from_refilled = palette_write(out, process, refilled.data(), entries, size, error);
+    if (from_refilled != palette_write(out, process, other.data(), entries, size, error)) {
+        return "a source refilled at the same address after a write came out as what it held before, not as what it holds";
+    }
     return {};
 }
 
@@ -136,6 +160,14 @@ std::string check_picture_gaps(const subject &, process_function process) {
         if (written != expected || error != 0) {
             return "with picture_size holding " + std::to_string(preset) + ", 4 lines of " + std::to_string(page) +
                    " bytes came out as " + differing(written, expected) + " and error " + std::to_string(error);
+        }
+    }
+    // No rows or no planes: no line, and no byte of the source is read, which is a page without access.
+    for (const picture_geometry &empty : {picture_geometry{page, page, 0, 2}, picture_geometry{page, 0, 3, 0}}) {
+        const std::vector<unsigned char> written = picture_write(out, process, source.start() + page, empty, 0, error);
+        if (!written.empty() || error != 0) {
+            return std::to_string(empty.rows) + " rows of " + std::to_string(empty.planes) + " planes wrote " +
+                   std::to_string(written.size()) + " bytes with error " + std::to_string(error);
         }
     }
     return {};
@@ -271,7 +303,9 @@ std::string check_threads(const subject &plugin, process_function process) {
     std::vector<system_thread> running;
     for (int t = 0; t < threads; ++t) {
         running.emplace_back([&, t] {
-            const picture_geometry geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3};
+            // Long lines and short ones, whose calls meet more often.
+            const picture_geometry geometry =
+                t % 2 == 0 ? picture_geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3} : picture_geometry{1 + t / 2, t % 3, 64, 2};
             const auto span =
                 static_cast<std::size_t>((geometry.line_bytes + geometry.line_gap) * geometry.rows * geometry.planes);
             const std::vector<unsigned char> source = spread_bytes(span, static_cast<std::uint32_t>(31 + t));
