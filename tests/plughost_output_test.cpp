@@ -534,7 +534,8 @@ TEST_F(plughost_run, validate_reports_as_json_for_machines) {
     EXPECT_TRUE(result.out.starts_with("[\n  {\"library\": \"" + library(broken, "image_short") +
                                        "\", \"name\": \"image_short\", \"checks\": [\n"))
         << result.out;
-    EXPECT_NE(result.out.find("{\"name\": \"loads and unloads\", \"result\": \"pass\", \"reason\": \"\"}"), std::string::npos);
+    EXPECT_NE(result.out.find("{\"name\": \"loads and unloads\", \"result\": \"pass\", \"reason\": \"\", \"check\": \"load\"}"),
+              std::string::npos);
     EXPECT_NE(result.out.find("{\"name\": \"CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line\", "
                               "\"result\": \"fail\", "
                               "\"reason\": \"the 6 lines of 4 bytes came out as 12 bytes, differing from byte 12: expected "),
@@ -553,12 +554,16 @@ TEST_F(plughost_run, validate_reports_the_checks_that_did_not_run_as_json) {
                               "\"reason\": \"it is a folder, not a regular file\"}"),
               std::string::npos)
         << result.out;
-    for (const char *check : {"loads and unloads", "CMD_ENTRY_SIZE answers the entry size",
-                              "prints nothing on its standard output or error in any command"}) {
-        EXPECT_NE(result.out.find("{\"name\": \"" + std::string(check) +
-                                  "\", \"result\": \"not run\", \"reason\": \"no shared library\"}"),
+    const std::pair<const char *, const char *> checks[] = {
+        {"loads and unloads", "load"},
+        {"CMD_ENTRY_SIZE answers the entry size", "entry-size"},
+        {"prints nothing on its standard output or error in any command", "silent"},
+    };
+    for (const auto &[title, id] : checks) {
+        EXPECT_NE(result.out.find("{\"name\": \"" + std::string(title) +
+                                  "\", \"result\": \"not run\", \"reason\": \"no shared library\", \"check\": \"" + id + "\"}"),
                   std::string::npos)
-            << check << " in " << result.out;
+            << title << " in " << result.out;
     }
     EXPECT_EQ(result.out.find("CMD_PICTURE_SIZE"), std::string::npos) << "a palette's report has no picture checks";
 }

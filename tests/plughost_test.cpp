@@ -729,6 +729,47 @@ TEST_F(plughost_test, validate_reports_each_cause_once_and_the_checks_it_spoils_
     }
 }
 
+// Each FAIL line of a behaviour check is followed by the command that runs that check alone,
+// which finds the same; an unknown check is refused, naming the checks there are.
+TEST_F(plughost_test, validate_runs_one_check_alone_and_each_failure_says_how) {
+    const std::string file = library(broken, "colormap_sticky_error");
+    const run_result result = run({"validate", "--only-failed", "--timeout", "0.5", file});
+    EXPECT_EQ(result.status, 1) << result;
+    const std::string prefix = "\n  repeat it: plughost validate --timeout 0.5 --check ";
+    const std::size_t at = result.out.find(prefix);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.starts_with("FAIL colormap_sticky_error: a short write sets error")) << result.out;
+    const std::string rest = result.out.substr(at + prefix.size(), result.out.find('\n', at + 1) - at - prefix.size());
+    const std::string id = rest.substr(0, rest.find(' '));
+    std::string shown = rest.substr(rest.find(' ') + 1);
+    // A path with a space or a quote in it is quoted as a shell reads it back.
+    if (shown.starts_with("'")) {
+        std::string unquoted;
+        for (std::size_t k = 1; k + 1 < shown.size(); ++k) {
+            if (shown.compare(k, 4, "'\\''") == 0) {
+                unquoted += '\'';
+                k += 3;
+            } else {
+                unquoted += shown[k];
+            }
+        }
+        shown = unquoted;
+    }
+    EXPECT_EQ(id, "short-write");
+    EXPECT_EQ(shown, file);
+    const run_result alone = run({"validate", "--timeout", "0.5", "--check", id, shown});
+    EXPECT_EQ(alone.status, 1) << alone;
+    EXPECT_NE(alone.out.find("FAIL colormap_sticky_error: a short write sets error and ends the write, and the next call "
+                             "clears it: error is 1 after a good write after a short one, not 0\n"),
+              std::string::npos)
+        << alone.out;
+    EXPECT_NE(alone.out.find("\nvalidate: 0 passed, 1 failed\n"), std::string::npos) << alone.out;
+    const run_result unknown = run({"validate", "--check", "short-writes", file});
+    EXPECT_EQ(unknown.status, 2) << unknown;
+    EXPECT_TRUE(unknown.err.starts_with("plughost: validate: --check short-writes is no check; the checks are load, exports, "))
+        << unknown.err;
+}
+
 // A correct plug-in built as people build shared libraries, with the toolchain's standard
 // start-up code (on Windows mingw-w64's, with its TLS directory and the imports of its own),
 // passes: that code is no fault.

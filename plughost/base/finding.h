@@ -13,6 +13,7 @@ struct finding {
     std::string title;  // what a PASS or FAIL line says
     check_result result = check_result::passed;
     std::string reason;  // why it failed or did not run; empty where it passed
+    std::string check;   // the id of validate's check that made it (`--check ID`); empty for a file's own checks
 
     finding() = default;
     // Passed where `failure` is empty, else failed for that reason.

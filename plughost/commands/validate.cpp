@@ -2,6 +2,8 @@
 // Checks plug-in libraries against the contract. Each check runs in a child process of its own
 // (this program again, for one check), so a plug-in that crashes, hangs or prints fails that
 // check and the validator goes on.
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -20,8 +22,9 @@ std::string as_path(const std::string &word) { return word.find_first_of("/\\") 
 
 std::string help_text() {
     std::string text =
-        "usage: plughost validate [--only-failed] [--timeout SECONDS] [--format text|json] [--host PROGRAM.exe]\n"
-        "                         [--wine [--windows-plughost PLUGHOST.exe] [--verbose]] LIBRARY...\n"
+        "usage: plughost validate [--only-failed] [--check ID] [--timeout SECONDS] [--format text|json]\n"
+        "                         [--host PROGRAM.exe] [--wine [--windows-plughost PLUGHOST.exe] [--verbose]]\n"
+        "                         LIBRARY...\n"
         "Checks each plug-in library (a path; a bare name is a file in this folder) against the\n"
         "contract, every check in a process of its own, where each call into the plug-in may take\n"
         "SECONDS (default 5) before the check fails as hung; a call that takes a tenth of that or\n"
@@ -29,9 +32,11 @@ std::string help_text() {
         "counts the checks that could not run here, and why; the status is 0 only if no check\n"
         "failed. A file that is no shared library fails; so does one of another width or\n"
         "platform, naming the plughost that checks it. --format json prints one object per library\n"
-        "instead. The checks, those of the library's kind among them:\n";
+        "instead. Each FAIL line of a check is followed by the command that runs it alone (--check ID).\n"
+        "The checks, those of the library's kind among them, by their IDs:\n";
     for (const contract_check &check : contract_checks()) {
-        text += "  " + std::string(check.title) + "\n";
+        text += "  " + std::string(check.id) + std::string(16 - std::min<std::size_t>(15, std::strlen(check.id)), ' ') +
+                check.title + "\n";
     }
     text +=
         "For this project's own plug-ins they also compare the exact texts, sizes and decoders.\n"
@@ -55,10 +60,34 @@ std::string help_text() {
     return text;
 }
 
+// A word as a POSIX shell reads it back: as it is where it holds nothing the shell would change.
+std::string shell_word(const std::string &word) {
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./:,@%") == std::string::npos) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// The command that runs one check again as this run ran it: its limits, host and Wine.
+std::string repeating_words(const arguments &args) {
+    std::string words = "plughost validate";
+    for (const char *option : {"--timeout", "--host", "--windows-plughost"}) {
+        if (const auto value = args.value(option)) {
+            words += " " + std::string(option) + " " + shell_word(*value);
+        }
+    }
+    return args.flag("--wine") ? words + " --wine" : words;
+}
+
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words, {"--host", "--timeout", "--format", "--windows-plughost"},
+    const arguments args("validate", words, {"--host", "--timeout", "--format", "--windows-plughost", "--check"},
                          {"--only-failed", "--wine", "--verbose"});
     if (args.help()) {
         std::cout << help_text();
@@ -73,15 +102,28 @@ int run_validate(const std::vector<std::string> &words) {
     }
     const bool text = format == "text";
     const bool only_failed = args.flag("--only-failed");
+    const std::optional<std::string> only_check = args.value("--check");
+    if (only_check && find_check(*only_check) == nullptr) {
+        std::string ids;
+        for (const contract_check &check : contract_checks()) {
+            ids += (ids.empty() ? "" : ", ") + std::string(check.id);
+        }
+        fail_usage("validate: --check " + *only_check + " is no check; the checks are " + ids);
+    }
     const validator checking({child_timeout(args), args.value("--host"), args.flag("--wine"), args.value("--windows-plughost"),
-                              args.flag("--verbose")});
+                              args.flag("--verbose"), only_check});
     report_listener printing;
     if (text) {
-        printing.found = [only_failed](const library_report &report, const finding &found) {
+        const std::string repeat = repeating_words(args);
+        printing.found = [only_failed, repeat](const library_report &report, const finding &found) {
             if (found.result == check_result::failed || (found.result == check_result::passed && !only_failed)) {
                 const bool passed = found.result == check_result::passed;
                 std::cout << (passed ? "PASS " : "FAIL ") << report.name << ": " << found.title
                           << (passed ? "" : ": " + found.reason) << std::endl;
+                if (!passed && !found.check.empty()) {
+                    std::cout << "  repeat it: " << repeat << " --check " << found.check << " " << shell_word(report.path)
+                              << std::endl;
+                }
             }
         };
         printing.noted = [](const library_report &report, const std::string &line) {

@@ -246,7 +246,8 @@ std::string json_report(const std::vector<library_report> &reports) {
             const finding &each = report.findings[f];
             out += (f == 0 ? "\n" : ",\n") + std::string("    {\"name\": ") + json_text(each.title) +
                    ", \"result\": " + json_text(result_words[static_cast<int>(each.result)]) +
-                   ", \"reason\": " + json_text(each.reason) + "}";
+                   ", \"reason\": " + json_text(each.reason) +
+                   (each.check.empty() ? std::string() : ", \"check\": " + json_text(each.check)) + "}";
         }
         out += "\n  ], \"notes\": [";
         for (std::size_t n = 0; n < report.notes.size(); ++n) {
@@ -288,6 +289,9 @@ std::optional<std::vector<library_report>> reports_of_json(const std::string &te
                 report.findings.emplace_back(*title, *reason);
             } else {
                 return std::nullopt;
+            }
+            if (const std::string *id = string_member(check, "check")) {
+                report.findings.back().check = *id;
             }
         }
         for (const json_value &note : notes->items) {

@@ -18,8 +18,9 @@ struct library_report {
 };
 
 // [{"library": PATH, "name": NAME, "checks": [{"name": TITLE, "result": "pass"|"fail"|"not run",
-// "reason": WHY}...], "notes": [TEXT...]}...], one library a line or more; every check of the
-// library's kind is there, those that could not run with why.
+// "reason": WHY, "check": ID}...], "notes": [TEXT...]}...], one library a line or more; every
+// check of the library's kind is there, those that could not run with why; "check" is there for
+// the behaviour checks, which --check ID runs alone.
 std::string json_report(const std::vector<library_report> &reports);
 
 // The reports of such a text; nothing where it is not one.

@@ -34,7 +34,8 @@ std::optional<host_program> read_host(const std::string &path, const std::string
 // A report as it is made, each finding and note told to the listener at once.
 class report_maker {
 public:
-    report_maker(library_report &report, const report_listener &listener) : report_(report), listener_(listener) {}
+    report_maker(library_report &report, const report_listener &listener, const std::optional<std::string> &only_check)
+        : report_(report), listener_(listener), only_check_(only_check) {}
 
     void add(const finding &found) {
         report_.findings.push_back(found);
@@ -48,13 +49,16 @@ public:
             listener_.noted(report_, line);
         }
     }
-    // The checks of the table from `from` on that apply to `kind` do not run, for the reason `why`.
+    // The checks of the table from `from` on that apply to `kind` (and are asked for) do not run,
+    // for the reason `why`.
     void not_run(std::size_t from, std::optional<plugin_kind> kind, const std::string &why) {
         const auto checks = contract_checks();
         int count = 0;
         for (std::size_t k = from; k < checks.size(); ++k) {
-            if (applies_to(checks[k], kind)) {
-                add(finding::not_run(checks[k].title, why));
+            if (applies_to(checks[k], kind) && (!only_check_ || *only_check_ == checks[k].id)) {
+                finding skipped = finding::not_run(checks[k].title, why);
+                skipped.check = checks[k].id;
+                add(skipped);
                 ++count;
             }
         }
@@ -66,6 +70,7 @@ public:
 private:
     library_report &report_;
     const report_listener &listener_;
+    const std::optional<std::string> &only_check_;
 };
 
 // One finding for each cause: a check that fails for a cause that an earlier check failed for (a
@@ -108,6 +113,9 @@ std::vector<std::string> wine_options(const validation_options &options) {
     if (options.host) {
         words.insert(words.end(), {"--host", *options.host});
     }
+    if (options.only_check) {
+        words.insert(words.end(), {"--check", *options.only_check});
+    }
     return words;
 }
 
@@ -133,7 +141,7 @@ library_report validator::validate(const std::string &path, const report_listene
     library_report report;
     report.path = path;
     report.name = utf8_name(utf8_path(path).stem());
-    report_maker made(report, listener);
+    report_maker made(report, listener, options_.only_check);
     subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
 
     // Hosts tell a plug-in's kind by its name alone.
@@ -176,7 +184,9 @@ library_report validator::validate(const std::string &path, const report_listene
     bool other_runtime = false;
     if (windows_dll) {
         for (const finding &each : check_windows_module(file, host_)) {
-            made.add(each);
+            if (!options_.only_check || !each.reason.empty()) {
+                made.add(each);
+            }
         }
         // A DLL that writes with one C runtime's fwrite writes to streams of that runtime alone.
         std::string failure;
@@ -224,11 +234,13 @@ library_report validator::validate(const std::string &path, const report_listene
                 made.add({"answers the size query of its kind", "it answers neither CMD_ENTRY_SIZE nor CMD_PICTURE_SIZE"});
             }
         }
-        if (!applies_to(check, plugin.kind)) {
+        if (!applies_to(check, plugin.kind) || (options_.only_check && *options_.only_check != check.id)) {
             continue;
         }
         const check_outcome outcome = check_in_child(check, plugin, options_.timeout);
-        made.add(spoiled.judged(outcome));
+        finding found = spoiled.judged(outcome);
+        found.check = check.id;
+        made.add(found);
         if (!outcome.slowest_command.empty() && outcome.slowest_seconds > slowest.slowest_seconds) {
             slowest = outcome;
         }

@@ -19,6 +19,7 @@ struct validation_options {
     bool under_wine = false;                      // a Windows DLL's behaviour checks run under Wine
     std::optional<std::string> windows_plughost;  // the plughost.exe that runs them there
     bool verbose = false;                         // Wine's own messages shown
+    std::optional<std::string> only_check;        // the id of the one check to run (--check)
 };
 
 // What the caller hears as a library's report grows: each finding, and each note.
