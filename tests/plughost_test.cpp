@@ -703,8 +703,9 @@ TEST_F(plughost_test, validate_reports_each_cause_once_and_the_checks_it_spoils_
         {"colormap_write_hang",
          "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: CMD_WRITE_PALETTE did not return within 0.5 s",
          "CMD_WRITE_PALETTE did not return within 0.5 s (--timeout)", "did not return"},
-        {"image_crash", "codes it does not answer change nothing but error: " + null_access_crash(), null_access_crash(),
-         null_access_crash()},
+        {"image_crash",
+         "codes it does not answer change nothing but error: " + null_access_crash() + " during a command it does not answer",
+         null_access_crash() + " during a command it does not answer", null_access_crash()},
     };
     for (const cause_case &each : cases) {
         const run_result result = run({"validate", "--only-failed", "--timeout", "0.5", library(broken, each.library)});

@@ -18,6 +18,7 @@
 #include "protocol/child_protocol.h"
 #include "streams.h"
 #include "system/child_process.h"
+#include "system/fault_answer.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
 #include "system/sandbox.h"
@@ -75,7 +76,8 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
     plugin.refusing_stream = refusing.get();
-    // The plug-in's code runs in the sandbox from here on.
+    // The plug-in's code runs in the sandbox from here on, and a crash of it answers the check.
+    answer_faults(call_watch::running_command);
     const std::string sandbox_down = enter_sandbox(call_watch::running_command);
     std::vector<std::string> answer;
     std::string causes;

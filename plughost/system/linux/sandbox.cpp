@@ -18,6 +18,7 @@
 #include <string>
 
 #include "system/child_process.h"
+#include "system/linux/handler_answer.h"
 #include "system/sandbox.h"
 
 namespace {
@@ -89,7 +90,7 @@ constexpr refused_call refused[] = {
 
 running_command running = nullptr;
 
-// "LENGTH:the plug-in made the system call NAME, ...," as the child protocol answers a check.
+// "the plug-in made the system call NAME, ...", the answer of the check.
 void answer_refused(int, siginfo_t *info, void *) {
     const char *name = "unknown";
     for (const refused_call &each : refused) {
@@ -104,23 +105,8 @@ void answer_refused(int, siginfo_t *info, void *) {
         std::strncat(reason, command, 40);
     }
     std::strncat(reason, ", which opens, changes a name of the file system or starts a program", 80);
-    const std::size_t length = std::strlen(reason);
-    char answer[240];
-    std::size_t at = 0;
-    char digits[8];
-    std::size_t count = 0;
-    for (std::size_t left = length; left > 0 || count == 0; left /= 10) {
-        digits[count++] = static_cast<char>('0' + left % 10);
-    }
-    while (count > 0) {
-        answer[at++] = digits[--count];
-    }
-    answer[at++] = ':';
-    std::memcpy(answer + at, reason, length);
-    at += length;
-    answer[at++] = ',';
-    send_to_parent(answer, at);
-    _exit(0);
+    const char *fields[] = {reason};
+    answer_from_handler(fields, 1);
 }
 
 sock_filter load(unsigned offset) { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// In a validator's child: a crash of the code under test answers its check before the child
+// ends, naming what was running ("crashed with signal 11 (Segmentation fault) during
+// CMD_WRITE_PALETTE"), as the reason and as its cause, so that each crash is one finding. Each
+// platform has its own file.
+#ifndef FAULT_ANSWER_H
+#define FAULT_ANSWER_H
+
+#include "system/sandbox.h"
+
+// From here on, for the rest of the child.
+void answer_faults(running_command running);
+
+#endif
