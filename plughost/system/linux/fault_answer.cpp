@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The signals by which a crash ends a program answer the check; their handlers run on a stack of
-// their own, so that a plug-in that overflows its stack is answered for too.
+// The signals by which a crash ends a program answer the check. A plug-in that overflows its
+// stack leaves the handler none: the child then ends by the signal, which the parent names.
 #include <signal.h>
 
 #include <cstddef>
@@ -18,7 +18,6 @@ constexpr std::size_t fault_count = sizeof faults / sizeof faults[0];
 // "crashed with signal 11 (Segmentation fault)", made beforehand: a handler may not format text.
 char fault_texts[fault_count][96];
 running_command running_now = nullptr;
-alignas(16) char handler_stack[64 * 1024];
 
 extern "C" void answer_fault(int number) {
     const char *text = "crashed";
@@ -52,14 +51,10 @@ void answer_faults(running_command running) {
         const std::string text = "crashed with signal " + std::to_string(faults[k]) + " (" + strsignal(faults[k]) + ")";
         std::strncpy(fault_texts[k], text.c_str(), sizeof fault_texts[k] - 1);
     }
-    stack_t stack{};
-    stack.ss_sp = handler_stack;
-    stack.ss_size = sizeof handler_stack;
-    sigaltstack(&stack, nullptr);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = answer_fault;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int number : faults) {
         sigaction(number, &action, nullptr);
     }
