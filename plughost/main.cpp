@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/suggestion.h"
 #include "commands/commands.h"
 #include "protocol/child_protocol.h"
 #include "system/console.h"
@@ -108,6 +109,13 @@ int main(int argc, char **argv) {
     if (const command *chosen = find_command(first)) {
         return run(*chosen, {words.begin() + 1, words.end()});
     }
-    std::cerr << "plughost: unknown " << (first.starts_with("-") ? "option " : "command ") << first << " (see plughost --help)\n";
+    std::vector<std::string> known = {"--help", "--version", "help"};
+    for (const command &each : commands) {
+        if (each.summary != nullptr) {
+            known.emplace_back(each.name);
+        }
+    }
+    std::cerr << "plughost: unknown " << (first.starts_with("-") ? "option " : "command ") << first << did_you_mean(first, known)
+              << " (see plughost --help)\n";
     return exit_usage;
 }

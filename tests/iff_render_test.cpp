@@ -81,6 +81,11 @@ protected:
                          std::optional<bytes> expected = std::nullopt) {
         expect_rendered_telling(name, file, options, "", expected);
     }
+    // The same for a picture of a LIST or CAT of others, telling how many and how to pick one.
+    void expect_rendered_one_of(const std::string &name, const bytes &file, const std::vector<std::string> &options,
+                                const std::string &told, const bytes &expected) {
+        expect_rendered_telling(name, file, options, "plughost: note: " + path(name + ".iff") + ": " + told + "\n", expected);
+    }
     // The same for a file whose `defect` render forgives, telling it in one warning line.
     void expect_forgiven(const std::string &name, const bytes &file, const std::string &defect,
                          std::optional<bytes> expected = std::nullopt) {
@@ -594,17 +599,24 @@ TEST_F(iff_render, renders_a_picture_of_a_list_or_cat_picked_by_index) {
     const bytes first_pixels = ilbmtoppm(path("one.iff")), second_pixels = ilbmtoppm(path("two.iff"));
     for (const std::string id : {"LIST", "CAT "}) {
         const bytes container = build_container(id, {one, two});
-        expect_rendered("first", container, {}, first_pixels);
-        expect_rendered("second", container, {"--index", "1"}, second_pixels);
+        const std::string held = "its " + std::string(id == "LIST" ? "LIST" : "CAT") + " holds 2 pictures; this is picture ";
+        expect_rendered_one_of("first", container, {}, held + "0, --index 0 to 1 picks one", first_pixels);
+        expect_rendered_one_of("second", container, {"--index", "1"}, held + "1, --index 0 to 1 picks one", second_pixels);
         write_bytes(path("c.iff"), container);
         EXPECT_EQ(run({"render", path("c.iff"), "-o", path("c.png"), "--index", "2"}).err,
                   "plughost: " + path("c.iff") + ": its IFF " + (id == "LIST" ? "LIST" : "CAT") +
                       " holds 2 pictures; --index 2 is beyond them\n");
     }
+    // Pictures in a LIST inside a CAT count, FORMs of other types do not; a picture alone is no news.
+    const bytes other_form = build_form("TEXT", {});
+    expect_rendered_one_of("nested", build_container("CAT ", {one, build_container("LIST", {two, other_form, one})}), {},
+                           "its CAT holds 3 pictures; this is picture 0, --index 0 to 2 picks one", first_pixels);
+    expect_rendered("alone", build_container("LIST", {one, other_form}), {}, first_pixels);
 }
 
 // A container whose size is off is drawn as its FORMs lie, with a warning for whichever picture
-// is drawn (an error with --strict): short of its contents, or longer than the file.
+// is drawn (an error with --strict): short of its contents, or longer than the file. (A good one
+// is drawn with a note alone: renders_a_picture_of_a_list_or_cat_picked_by_index.)
 TEST_F(iff_render, tells_a_container_whose_size_is_off_whichever_picture_it_draws) {
     ilbm_plan first = picture_of(3, 20, 3, 8, 76);
     first.colour_map = colour_map_of(8, 77);
@@ -627,19 +639,14 @@ TEST_F(iff_render, tells_a_container_whose_size_is_off_whichever_picture_it_draw
         {with_size(size - 4), "0", claims + "its contents run 4 bytes past that"},
         {with_size(size - 4), "1", claims + "its FORM runs 4 bytes past that"},
         {with_size(size + 6), "0", "its CAT claims " + std::to_string(size + 6) + " bytes; the file ends 6 bytes short of that"},
-        {good, "1", ""},
     };
     for (const auto &each : cases) {
         write_bytes(path("cat.iff"), each.file);
         const run_result result = run({"render", path("cat.iff"), "-o", path("cat.png"), "--index", each.index});
         EXPECT_EQ(result.status, 0) << result;
-        EXPECT_EQ(result.err, each.told.empty() ? ""
-                                                : "plughost: warning: " + path("cat.iff") + ": " + each.told +
-                                                      " (--strict makes this an error)\n")
+        EXPECT_EQ(result.err, "plughost: warning: " + path("cat.iff") + ": " + each.told + " (--strict makes this an error)\n")
             << each.index;
-        if (!each.told.empty()) {
-            EXPECT_EQ(run({"render", path("cat.iff"), "-o", path("cat.png"), "--index", each.index, "--strict"}).status, 1);
-        }
+        EXPECT_EQ(run({"render", path("cat.iff"), "-o", path("cat.png"), "--index", each.index, "--strict"}).status, 1);
     }
 }
 

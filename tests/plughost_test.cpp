@@ -108,6 +108,50 @@ TEST_F(plughost_test, palette_writes_each_of_its_formats) {
     }
 }
 
+// The usual mistakes get one line that says what was meant: the nearest command, option or
+// format; -o for an output named as a second input; the files of a folder given as an input.
+TEST_F(plughost_test, mistakes_get_a_line_that_points_the_way) {
+    const std::string picture = samples + "/picture_320x200x4.iff";
+    fs::create_directory(path("pictures"));
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string told;
+    } cases[] = {
+        {{"lst"}, 2, "plughost: unknown command lst; did you mean list? (see plughost --help)\n"},
+        {{"--verison"}, 2, "plughost: unknown option --verison; did you mean --version? (see plughost --help)\n"},
+        {{"render", picture, "--sise", "3"},
+         2,
+         "plughost: render: unknown option --sise; did you mean --size? (see plughost render --help)\n"},
+        {{"list", "--sizes"}, 2, "plughost: list: unknown option --sizes (see plughost list --help)\n"},
+        {{"palette", picture, "-o", path("map.txt"), "--format", "hx"},
+         2,
+         "plughost: palette: --format hx is not one of raw, hex, gpl, jasc, act or png; did you mean hex?\n"},
+        {{"palette", picture, path("map.gpl")},
+         2,
+         "plughost: palette: " + picture + " is a file, not a plug-in NAME; to write its colour map to " + path("map.gpl") +
+             ", name the output with -o: plughost palette " + picture + " -o " + path("map.gpl") + "\n"},
+        {{"palette"},
+         2,
+         "plughost: palette: expects NAME and INPUT, or FILE.iff alone, got 0 word(s) (see plughost palette --help)\n"},
+        {{"render", path("pictures"), "-o", path("out.png")},
+         1,
+         "plughost: " + path("pictures") + ": is a folder, not a file; name the files in it (" + path("pictures") +
+             "/*.iff, say)\n"},
+    };
+    for (const auto &each : cases) {
+        const run_result result = run(each.words);
+        EXPECT_EQ(result.status, each.status) << each.words[0] << ": " << result;
+        EXPECT_EQ(result.err, each.told) << each.words[0];
+    }
+    // A run that renders nothing into a folder of its own leaves no folder behind.
+    const run_result none = run({"render", path("pictures"), "--output-dir", path("rendered")});
+    EXPECT_EQ(none.status, 1) << none;
+    EXPECT_NE(none.err.find("0 of 1 pictures rendered into " + path("rendered") + ", 1 failed"), std::string::npos) << none;
+    EXPECT_FALSE(fs::exists(path("rendered")));
+    EXPECT_EQ(left_files(), (std::vector<std::string>{"pictures"}));
+}
+
 TEST_F(plughost_test, palette_reads_standard_input_and_writes_standard_output) {
     const run_result result = run({"palette", "colormap_word12", "-", "-o", "-"}, samples + "/palette_word12.bin");
     ASSERT_EQ(result.status, 0) << result;

@@ -113,16 +113,17 @@ std::vector<batch_job> jobs_into_folder(const std::vector<std::string> &inputs, 
         }
         jobs.push_back({input, name});
     }
-    std::error_code why;
-    if (!std::filesystem::is_directory(utf8_path(folder), why) && !std::filesystem::create_directory(utf8_path(folder), why)) {
-        fail(folder + ": cannot be made a folder for the outputs: " + why.message());
-    }
     return jobs;
 }
 
 unsigned default_workers() { return processors_online(); }
 
 int run_batch(const batch_plan &plan) {
+    std::error_code why;
+    const bool folder_there = std::filesystem::is_directory(utf8_path(plan.folder), why);
+    if (!folder_there && !std::filesystem::create_directory(utf8_path(plan.folder), why)) {
+        fail(plan.folder + ": cannot be made a folder for the outputs: " + why.message());
+    }
     batch_report report(plan.jobs.size(), standard_error_is_terminal());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
@@ -147,6 +148,10 @@ int run_batch(const batch_plan &plan) {
     }
     report.close();
     const std::size_t succeeded = plan.jobs.size() - report.failed();
+    // A run that made nothing leaves no folder behind either (a failed run leaves no file in it).
+    if (succeeded == 0 && !folder_there) {
+        std::filesystem::remove(utf8_path(plan.folder), why);
+    }
     std::cerr << "plughost: " << plan.command << ": " << succeeded << " of " << plan.jobs.size() << " " << plan.made << " into "
               << plan.folder << (report.failed() > 0 ? ", " + std::to_string(report.failed()) + " failed" : "") << "\n";
     return report.failed() > 0 ? exit_failure : 0;

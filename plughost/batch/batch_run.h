@@ -26,11 +26,12 @@ struct batch_plan {
 
 // The jobs of `inputs` whose outputs go into `folder`, each named after its input with
 // `extension` in place of the input's own; fails in one line where two would get one name,
-// before anything runs. The folder is made where it does not exist.
+// before anything runs.
 std::vector<batch_job> jobs_into_folder(const std::vector<std::string> &inputs, const std::string &folder,
                                         const std::string &extension);
 
-// Runs every job; the exit status: 0 where all succeeded, 1 where any failed.
+// Runs every job, in the plan's folder, which is made where it does not exist (and removed again
+// where no job made an output); the exit status: 0 where all succeeded, 1 where any failed.
 int run_batch(const batch_plan &plan);
 
 // How many runs go at once by default: one a processor.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/failure.h"
+#include "base/suggestion.h"
 
 namespace {
 
@@ -69,7 +70,12 @@ arguments::arguments(const std::string &command, const std::vector<std::string> 
                 fail_usage(command_ + ": " + name + " needs a value");
             }
         } else {
-            fail_usage(command_ + ": unknown option " + name + " (see plughost " + command_ + " --help)");
+            std::vector<std::string> known = {"--help"};
+            for (const std::set<std::string> *options : {&valued, &flags, &lists}) {
+                known.insert(known.end(), options->begin(), options->end());
+            }
+            fail_usage(command_ + ": unknown option " + name + did_you_mean(name, known) + " (see plughost " + command_ +
+                       " --help)");
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/failure.h"
+#include "base/suggestion.h"
 #include "system/open_file.h"
 
 namespace {
@@ -34,7 +35,8 @@ std::string output_format(const std::string &command, const std::string &path, c
         return std::find(choice.formats.begin(), choice.formats.end(), format) != choice.formats.end();
     };
     if (option && !writes(*option)) {
-        fail_usage(command + ": --format " + *option + " is not one of " + listed(choice.formats));
+        fail_usage(command + ": --format " + *option + " is not one of " + listed(choice.formats) +
+                   did_you_mean(*option, choice.formats));
     }
     std::string extension = path == "-" ? "" : utf8_name(utf8_path(path).extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),

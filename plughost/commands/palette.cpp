@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "base/failure.h"
 #include "cli/arguments.h"
@@ -14,6 +16,7 @@
 #include "plugins/plugin_jobs.h"
 #include "system/console.h"
 #include "system/input_file.h"
+#include "system/open_file.h"
 #include "system/output_file.h"
 
 int run_palette(const std::vector<std::string> &words) {
@@ -58,7 +61,14 @@ int run_palette(const std::vector<std::string> &words) {
     }
     const bool from_picture = args.positional().size() == 1;
     if (!from_picture) {
-        args.expect_positional(2, "NAME and INPUT");
+        args.expect_positional(2, "NAME and INPUT, or FILE.iff alone");
+        // A picture and then a second word: the picture's colour map, its output named without -o.
+        const std::string &first = args.positional()[0], &second = args.positional()[1];
+        std::error_code ignored;
+        if (first.find_first_of("./\\") != std::string::npos && std::filesystem::is_regular_file(utf8_path(first), ignored)) {
+            fail_usage("palette: " + first + " is a file, not a plug-in NAME; to write its colour map to " + second +
+                       ", name the output with -o: plughost palette " + first + " -o " + second);
+        }
     }
     const std::string output_path = args.value("--output").value_or("-");
     const std::string format_name = output_format("palette", output_path, args.value("--format"), {format_names, false, true});

@@ -113,6 +113,15 @@ void tell_defects(const arguments &args, const std::string &name, const std::vec
     }
 }
 
+// A LIST or CAT holds more pictures than the one drawn: how many, and how to pick another.
+void tell_other_pictures(const iff_reader &file) {
+    const std::optional<std::uint32_t> held = file.pictures_held();
+    if (held && *held > 1) {
+        std::cerr << "plughost: note: " << file.name() << ": its " << file.container() << " holds " << *held
+                  << " pictures; this is picture " << file.picture_index() << ", --index 0 to " << *held - 1 << " picks one\n";
+    }
+}
+
 // Every frame of an animation into one GIF, each through the plug-ins as a picture of its own.
 void render_frames(const arguments &args, iff_reader &file, iff_picture &picture, std::optional<plane_lines> &planes,
                    const std::string &output_path, const std::string &name) {
@@ -230,6 +239,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
     std::vector<std::string> defects = file.defects();
     defects.insert(defects.end(), picture->defects.begin(), picture->defects.end());
     tell_defects(args, input.name(), defects);
+    tell_other_pictures(file);
     output.commit();
 }
 

@@ -106,6 +106,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
     container_ = container;
     container_end_ = 8 + std::uint64_t{big_endian(head + 4, 4)};
     std::uint32_t pictures = 0;
+    picture_index_ = index;
     unsigned char chunk[8];
     while (read(chunk, sizeof chunk) == sizeof chunk) {
         const std::string chunk_id = text_of(chunk, 4);
@@ -117,6 +118,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
             }
             if (chunk_id == "FORM" && is_picture(text_of(form_type, 4))) {
                 if (pictures == index) {
+                    picture_types_ = picture_forms.types;
                     chosen(text_of(form_type, 4));
                     form_start_ = position_ - 4;
                     form_end_ = position_ + size - 4;
@@ -273,6 +275,8 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
     if (form_end > position_ && skip(form_end - position_) < form_end - position_) {
         return;
     }
+    // The pictures after this one are counted on the way.
+    std::uint32_t after = 0;
     unsigned char chunk[8];
     while (position_ < container_end_) {
         const std::size_t got = read(chunk, sizeof chunk);
@@ -282,18 +286,27 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
         }
         const std::uint32_t size = big_endian(chunk + 4, 4);
         const std::string id = text_of(chunk, 4);
-        const std::uint64_t span =
-            id == "LIST" || id == "CAT " ? std::min<std::uint64_t>(size, 4) : std::uint64_t{size} + size % 2;
+        std::uint64_t span = id == "LIST" || id == "CAT " ? std::min<std::uint64_t>(size, 4) : std::uint64_t{size} + size % 2;
         const std::uint64_t end = position_ + std::uint64_t{size};
         if (end > container_end_) {
             past(end, "its contents run");
             return;
+        }
+        if (id == "FORM" && size >= 4) {
+            unsigned char type[4];
+            if (read(type, 4) < 4) {
+                lines.push_back(claims + "the file ends inside its FORM chunk");
+                return;
+            }
+            span -= 4;
+            after += std::find(picture_types_.begin(), picture_types_.end(), text_of(type, 4)) != picture_types_.end();
         }
         if (skip(span) < span) {
             lines.push_back(claims + "the file ends inside its " + escaped_text(id) + " chunk");
             return;
         }
     }
+    pictures_held_ = picture_index_ + 1 + after;
 }
 
 std::vector<std::string> iff_reader::defects() {

@@ -110,6 +110,13 @@ public:
     // a last chunk without its pad byte, a BODY past its FORM's end or the file's, bytes after
     // the FORM.
     std::vector<std::string> defects();
+    // How many pictures the LIST or CAT of the picture holds, once defects() has read it to its
+    // end; nothing for a picture alone, or a container cut short.
+    std::optional<std::uint32_t> pictures_held() const { return pictures_held_; }
+    // "LIST" or "CAT" where the picture is in one, else empty.
+    const std::string &container() const { return container_; }
+    // Its index there.
+    std::uint32_t picture_index() const { return picture_index_; }
 
 private:
     std::size_t read(unsigned char *to, std::size_t count);
@@ -128,6 +135,9 @@ private:
     std::uint64_t form_end_ = 0;       // and where it ends by its size
     std::string container_;            // "LIST" or "CAT" where the picture is in one, else empty
     std::uint64_t container_end_ = 0;  // where that ends by its size
+    std::uint32_t picture_index_ = 0;  // of the picture in it
+    std::vector<std::string> picture_types_;
+    std::optional<std::uint32_t> pictures_held_;
     std::uint64_t body_start_ = 0;
     std::uint64_t body_read_ = 0;
     bool file_ended_ = false;

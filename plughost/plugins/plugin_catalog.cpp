@@ -8,29 +8,12 @@
 #include <system_error>
 
 #include "base/failure.h"
+#include "base/suggestion.h"
 #include "system/console.h"
 #include "system/input_file.h"
 #include "system/open_file.h"
 
 namespace {
-
-// How many single-letter edits turn one name into the other.
-std::size_t edit_distance(const std::string &from, const std::string &to) {
-    std::vector<std::size_t> row(to.size() + 1);
-    for (std::size_t j = 0; j <= to.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= from.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= to.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[to.size()];
-}
 
 std::string joined(const std::vector<std::string> &words, const char *between) {
     std::string text;
@@ -157,7 +140,7 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
             return {name, *kind, std::move(library)};
         }
     }
-    std::vector<std::pair<std::size_t, std::string>> near;
+    std::vector<std::string> known;
     std::error_code ignored;
     for (const std::string &directory : directories) {
         if (!std::filesystem::is_directory(utf8_path(directory), ignored)) {
@@ -165,17 +148,10 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
         }
         for (const found_plugin &each : plugins_in({directory}, false)) {
             if (kind_by_name(each.name) == expected) {
-                near.emplace_back(edit_distance(name, each.name), each.name);
+                known.push_back(each.name);
             }
         }
     }
-    std::sort(near.begin(), near.end());
-    std::vector<std::string> closest;
-    for (const auto &[distance, candidate] : near) {
-        if (closest.size() < 3 && distance <= 3 && std::find(closest.begin(), closest.end(), candidate) == closest.end()) {
-            closest.push_back(candidate);
-        }
-    }
-    fail(name + ": no such plug-in in " + joined(directories, ", ") +
-         (closest.empty() ? "" : "; did you mean " + joined(closest, " or ") + "?") + " (plughost list shows them)");
+    fail(name + ": no such plug-in in " + joined(directories, ", ") + did_you_mean(name, known, 3) +
+         " (plughost list shows them)");
 }

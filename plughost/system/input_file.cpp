@@ -36,13 +36,23 @@ std::string not_a_regular_file(const std::string &path) {
     }
 }
 
+namespace {
+
+// A folder as an input: the files in it are what the user means.
+[[noreturn]] void refuse_folder(const std::string &path) {
+    const bool slash = path.ends_with("/") || path.ends_with("\\");
+    fail(path + ": is a folder, not a file; name the files in it (" + path + (slash ? "" : "/") + "*.iff, say)");
+}
+
+}  // namespace
+
 input_bytes read_input(const std::string &path, std::uint64_t most) { return read_input(path, most, 0, nullptr); }
 
 input_bytes read_input(const std::string &path, std::uint64_t most, std::size_t probe,
                        const std::function<std::uint64_t(const std::vector<unsigned char> &head)> &extent) {
     const std::string what = path == "-" ? "standard input" : not_a_regular_file(path);
     if (what == "a folder") {
-        fail(path + ": cannot be read: " + std::strerror(EISDIR));
+        refuse_folder(path);
     }
     FILE *stream = path == "-" ? stdin : open_file(path, "rb");
     if (stream == nullptr) {
@@ -112,7 +122,7 @@ std::vector<unsigned char> read_whole_input(const std::string &path, std::uint64
 input_stream::input_stream(const std::string &path) : name_(shown_name(path, true)) {
     const std::string what = path == "-" ? "standard input" : not_a_regular_file(path);
     if (what == "a folder") {
-        fail(path + ": cannot be read: " + std::strerror(EISDIR));
+        refuse_folder(path);
     }
     stream_ = path == "-" ? stdin : open_file(path, "rb");
     if (stream_ == nullptr) {
