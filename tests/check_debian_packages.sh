@@ -80,6 +80,10 @@ check "the example plug-in builds against the development package" bash -c \
   "cp -r /usr/share/palette-picture-plugins/examples/colormap_grey8 '$work/' &&
    cmake -S '$work/colormap_grey8' -B '$work/grey8' -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build '$work/grey8'"
 check "  and passes plughost validate" plughost validate "$work/grey8/colormap_grey8.so"
+check "so does the example picture plug-in" bash -c \
+  "cp -r /usr/share/palette-picture-plugins/examples/image_lines '$work/' &&
+   cmake -S '$work/image_lines' -B '$work/image_lines-build' -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+   cmake --build '$work/image_lines-build' && plughost validate '$work/image_lines-build/image_lines.so'"
 check "  and pkg-config names the plug-in folder" bash -c \
   "[ \"\$(pkg-config --variable=plugindir palette-picture-plugins)\" -ef $lib ]"
 

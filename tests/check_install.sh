@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs a native and a Windows build as a packager would and uses the installs as people do:
 # the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
-# a host program and a plug-in of its own (examples/colormap_grey8) built through the CMake
-# package and pkg-config, and the README's recipes for a plug-in run as they stand there: for
+# a host program and plug-ins of its own (examples/colormap_grey8 and examples/image_lines) built
+# through the CMake package and pkg-config, and the README's recipes for a plug-in run as they stand there: for
 # Linux, and for each Windows build, whose plug-in passes plughost validate under Wine, run by
 # the installed plughost.exe. A build of another runtime than msvcrt checks that the kit
 # remembers it.
@@ -55,14 +55,19 @@ pkg_config_answers() {
   pkg_config_words --variable=plugindir && [ "${words[0]}" -ef "$prefix/lib/palette-picture-plugins" ] &&
     pkg_config_words --cflags && [ "${words[0]:0:2}" = -I ] && [ -f "${words[0]:2}/process_block.h" ]
 }
-example_from_pkg_config() {
-  pkg_config_words --cflags && mkdir -p "$work/grey8-pc" &&
-    cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden "${words[@]}" -o "$work/grey8-pc/colormap_grey8.so" \
-      "$source_dir/examples/colormap_grey8/colormap_grey8.c" &&
-    "$prefix/bin/plughost" validate "$work/grey8-pc/colormap_grey8.so"
+example_from_pkg_config() {  # NAME: the example plug-in NAME built with pkg-config's flags, validated
+  pkg_config_words --cflags && mkdir -p "$work/$1-pc" &&
+    cc -std=c99 -O2 -fPIC -shared -fvisibility=hidden "${words[@]}" -o "$work/$1-pc/$1.so" \
+      "$source_dir/examples/$1/$1.c" &&
+    "$prefix/bin/plughost" validate "$work/$1-pc/$1.so"
 }
 check "pkg-config gives the header's flags and the plug-in folder" pkg_config_answers
-check "  and the example plug-in builds with them and passes plughost validate" example_from_pkg_config
+for example in colormap_grey8 image_lines; do
+  check "  and the example plug-in $example builds with them and passes plughost validate" example_from_pkg_config "$example"
+done
+check "the picture example builds with the kit" bash -c "cmake -S '$source_dir/examples/image_lines' -B '$work/image_lines' \
+  -G Ninja -DCMAKE_PREFIX_PATH='$prefix' -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build '$work/image_lines'"
+check "  and passes plughost validate" "$prefix/bin/plughost" validate "$work/image_lines/image_lines.so"
 
 # The README's recipes, in a folder with the example as a copy of the source tree has it.
 recipe() {  # N: the commands of the Nth sh block under "Writing a plug-in" in README.md
