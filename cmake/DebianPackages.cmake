@@ -27,8 +27,9 @@ set(PLUGIN_DEBIAN_MAINTAINER "Palette and picture plug-ins maintainers <maintain
   CACHE STRING "The Maintainer field of the Debian packages")
 
 # Linked as dpkg-buildflags links Debian's packages: the linker does not make the relocated data
-# read-only by itself on every architecture (mips64el).
-add_link_options(-Wl,-z,relro)
+# read-only by itself on every architecture (mips64el), and every symbol is bound at load, so
+# that the table of them is read-only too.
+add_link_options(-Wl,-z,relro -Wl,-z,now)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

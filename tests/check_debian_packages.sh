@@ -84,8 +84,8 @@ check "so does the example picture plug-in" bash -c \
   "cp -r /usr/share/palette-picture-plugins/examples/image_lines '$work/' &&
    cmake -S '$work/image_lines' -B '$work/image_lines-build' -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
    cmake --build '$work/image_lines-build' && plughost validate '$work/image_lines-build/image_lines.so'"
-check "  and pkg-config names the plug-in folder" bash -c \
-  "[ \"\$(pkg-config --variable=plugindir palette-picture-plugins)\" -ef $lib ]"
+check "  and pkg-config names the plug-in folder as it is" bash -c \
+  "[ \"\$(pkg-config --variable=plugindir palette-picture-plugins)\" = $lib ]"
 
 dpkg-query -L "${purged[@]}" 2>/dev/null | sort -u >"$work/files"
 check "dpkg --purge removes them" package_step dpkg --purge "${purged[@]}"

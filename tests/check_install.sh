@@ -16,7 +16,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(fresh_folder "$native/install-check")
 prefix=$work/prefix
 check "install --strip" cmake --install "$native" --prefix "$prefix" --strip
-for file in bin/plughost include/process_block.h share/doc/palette_picture_plugins/README.md share/doc/palette_picture_plugins/LICENSE \
+for file in bin/plughost include/process_block.h share/doc/palette-picture-plugins/README.md share/doc/palette-picture-plugins/LICENSE \
     share/man/man1/plughost.1 lib/cmake/PalettePicturePlugins/PalettePicturePluginsConfig.cmake \
     lib/palette-picture-plugins/colormap_word12.so lib/palette-picture-plugins/image_planerows.so; do
   check "installs $file" test -f "$prefix/$file"
