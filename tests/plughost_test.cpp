@@ -598,9 +598,9 @@ INSTANTIATE_TEST_SUITE_P(
     cases, validate_refusals,
     testing::Values(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
-                         ", 9 not run (no shared library)\n"},
+                         ", 10 not run (no shared library)\n"},
         validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file",
-                         ", 9 not run (no shared library)\n"},
+                         ", 10 not run (no shared library)\n"},
         // A library of the other width than this test's own, and so than the native plughost's.
         validate_refusal{"other_width", "@other_width.so",
                          sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
@@ -617,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",
-                         " 9 not run (a "},
+                         " 10 not run (a "},
         validate_refusal{"write_per_entry", "colormap_per_entry",
                          "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
                          "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "
@@ -711,6 +711,10 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"depends_on_the_rounding_mode", "colormap_rounding",
                          "colormap_rounding: leaves the floating-point settings as it found them and gives the same results "
                          "in every rounding mode: with rounding down the results came out as ",
+                         " 1 failed"},
+        validate_refusal{"changes_a_signal", "colormap_ignores_interrupts",
+                         "colormap_ignores_interrupts: leaves what the process does with each signal as it found it: "
+                         "CMD_WRITE_PALETTE changed what SIGINT does: the default became ignored",
                          " 1 failed"},
         validate_refusal{"shares_a_line_buffer_across_threads", "image_shared_line",
                          "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "

@@ -501,6 +501,8 @@ const contract_check checks[] = {
      check_kept_pointers},
     {"floating-point", "leaves the floating-point settings as it found them and gives the same results in every rounding mode",
      applies::with_a_kind, nullptr, false, false, check_floating_point},
+    {"signals", "leaves what the process does with each signal as it found it", applies::always, nullptr, false, false,
+     check_signals},
     {"threads", "CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, writes as alone", applies::picture,
      nullptr, false, false, check_threads},
     {"short-write", "a short write sets error and ends the write, and the next call clears it", applies::with_a_kind, nullptr,

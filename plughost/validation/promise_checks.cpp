@@ -16,6 +16,7 @@
 #include "spread_bytes.h"
 #include "streams.h"
 #include "system/access_watch.h"
+#include "system/signal_dispositions.h"
 #include "threads.h"
 #include "validation/check_sources.h"
 #include "validation/floating_point.h"
@@ -291,6 +292,25 @@ std::string check_floating_point(const subject &plugin, process_function process
         }
     }
     return {};
+}
+
+std::string check_signals(const subject &plugin, process_function process) {
+    const std::vector<signal_disposition> found_as = current_signal_dispositions();
+    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 47);
+    memory_stream out;
+    process_block block{};
+    return each_command(plugin, process, block, source.data(), out.stream(), [&](const char *during) {
+        const std::vector<signal_disposition> now = current_signal_dispositions();
+        for (const signal_disposition &before : found_as) {
+            const auto after = std::find_if(now.begin(), now.end(),
+                                            [&](const signal_disposition &each) { return each.number == before.number; });
+            if (after != now.end() && after->state != before.state) {
+                return std::string(during) + " changed what " + before.name + " does: " + before.state + " became " +
+                       after->state;
+            }
+        }
+        return std::string();
+    });
 }
 
 std::string check_threads(const subject &plugin, process_function process) {

@@ -27,6 +27,8 @@ std::string check_floating_point(const subject &plugin, process_function process
 // keeps from it (the writes' entry_size and picture_size; the picture plug-in's entry_count).
 // Hardware watchpoints see it; where the system gives none, the check does not run.
 std::string check_untouched_fields(const subject &plugin, process_function process);
+// Every command leaves what the process does with each signal as it found it.
+std::string check_signals(const subject &plugin, process_function process);
 // Picture writes with records and streams of their own on several threads at once each give
 // what they give alone.
 std::string check_threads(const subject &plugin, process_function process);
