@@ -17,3 +17,9 @@ guarded_bytes::guarded_bytes(std::initializer_list<unsigned char> contents) : gu
         std::memcpy(data_, contents.begin(), contents.size());
     }
 }
+
+void guarded_bytes::read_only() {
+    if (size_ > 0) {
+        pages_.read_only(0, pages_for(size_));
+    }
+}

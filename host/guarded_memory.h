@@ -23,6 +23,8 @@ public:
     // Takes away all access to `count` pages from page `first` on, or gives reading and writing back.
     void forbid(std::size_t first, std::size_t count);
     void allow(std::size_t first, std::size_t count);
+    // Leaves reading alone to `count` pages from page `first` on.
+    void read_only(std::size_t first, std::size_t count);
 
 private:
     unsigned char *start_ = nullptr;
@@ -39,6 +41,8 @@ public:
     unsigned char *data() const { return data_; }
     std::size_t size() const { return size_; }
     unsigned char &operator[](std::size_t index) const { return data_[index]; }
+    // From here on the bytes may be read alone.
+    void read_only();
 
 private:
     guarded_pages pages_;

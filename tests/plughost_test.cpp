@@ -650,14 +650,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
                          "plug-in only writes to its stream, with fwrite)",
                          " failed"},
-        validate_refusal{"steps_by_the_field", "colormap_entry_stride",
-                         "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
-                         "needs no earlier call and reads no entry beyond its count: with entry_size holding 1 before the "
-                         "write, 16 entries came out as 48 bytes differing from byte 3",
-                         " failed"},
+        validate_refusal{
+            "steps_by_the_field", "colormap_entry_stride",
+            "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+            "needs no earlier call, reads no entry beyond its count and writes none: with entry_size holding 1 before the "
+            "write, 16 entries came out as 48 bytes differing from byte 3",
+            " failed"},
         validate_refusal{"reads_a_source_of_no_entries", "colormap_reads_empty_source",
                          "colormap_reads_empty_source: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
-                         "holds, needs no earlier call and reads no entry beyond its count: crashed with ",
+                         "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
                          " 1 failed"},
         validate_refusal{"reads_a_gap", "image_reads_gaps",
                          "image_reads_gaps: CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no "
@@ -665,13 +666,14 @@ INSTANTIATE_TEST_SUITE_P(
                          " 1 failed"},
         validate_refusal{"reads_whole_groups_past_the_count", "colormap_reads_whole_groups",
                          "colormap_reads_whole_groups: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
-                         "holds, needs no earlier call and reads no entry beyond its count: crashed with ",
+                         "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
                          " 1 failed"},
-        validate_refusal{"decodes_a_source_address_once", "colormap_source_cache",
-                         "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
-                         "needs no earlier call and reads no entry beyond its count: a source refilled at the same address "
-                         "after a write came out as what it held before, not as what it holds",
-                         " 1 failed"},
+        validate_refusal{
+            "decodes_a_source_address_once", "colormap_source_cache",
+            "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+            "needs no earlier call, reads no entry beyond its count and writes none: a source refilled at the same address "
+            "after a write came out as what it held before, not as what it holds",
+            " 1 failed"},
         validate_refusal{"keeps_a_short_write_in_error", "colormap_sticky_error",
                          "colormap_sticky_error: a short write sets error and ends the write, and the next call clears it: "
                          "error is 1 after a good write after a short one, not 0",
@@ -711,6 +713,10 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"depends_on_the_rounding_mode", "colormap_rounding",
                          "colormap_rounding: leaves the floating-point settings as it found them and gives the same results "
                          "in every rounding mode: with rounding down the results came out as ",
+                         " 1 failed"},
+        validate_refusal{"writes_to_its_source", "colormap_decodes_in_place",
+                         "colormap_decodes_in_place: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+                         "needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
                          " 1 failed"},
         validate_refusal{"changes_a_signal", "colormap_ignores_interrupts",
                          "colormap_ignores_interrupts: leaves what the process does with each signal as it found it: "

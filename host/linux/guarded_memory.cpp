@@ -28,6 +28,12 @@ void guarded_pages::forbid(std::size_t first, std::size_t count) {
     }
 }
 
+void guarded_pages::read_only(std::size_t first, std::size_t count) {
+    if (mprotect(start_ + first * page_size(), count * page_size(), PROT_READ) != 0) {
+        std::abort();
+    }
+}
+
 void guarded_pages::allow(std::size_t first, std::size_t count) {
     if (mprotect(start_ + first * page_size(), count * page_size(), PROT_READ | PROT_WRITE) != 0) {
         std::abort();

@@ -39,6 +39,10 @@ void guarded_pages::forbid(std::size_t first, std::size_t count) {
     protect(start_ + first * page_size(), count * page_size(), PAGE_NOACCESS);
 }
 
+void guarded_pages::read_only(std::size_t first, std::size_t count) {
+    protect(start_ + first * page_size(), count * page_size(), PAGE_READONLY);
+}
+
 void guarded_pages::allow(std::size_t first, std::size_t count) {
     protect(start_ + first * page_size(), count * page_size(), PAGE_READWRITE);
 }

@@ -487,8 +487,8 @@ const contract_check checks[] = {
     {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, nullptr,
      false, false, check_picture_write},
     {"palette-stride",
-     "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call and reads no entry beyond "
-     "its count",
+     "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call, reads no entry beyond "
+     "its count and writes none",
      applies::palette, nullptr, false, false, check_palette_stride},
     {"picture-gaps",
      "CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no rows or planes, needs no earlier call and "

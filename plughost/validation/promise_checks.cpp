@@ -82,6 +82,8 @@ std::string check_palette_stride(const subject &, process_function process) {
     guarded_bytes source(entries * largest_entry);
     const std::vector<unsigned char> bytes = spread_bytes(source.size(), 11);
     std::memcpy(source.data(), bytes.data(), bytes.size());
+    // The source is only read: its pages take no writes.
+    source.read_only();
     std::int32_t error = 0;
     // The very first call of this process is a write: it needs no CMD_ENTRY_SIZE before it.
     const std::vector<unsigned char> first = palette_write(out, process, source.data(), entries, INT_MIN, error);
@@ -121,6 +123,7 @@ std::string check_palette_stride(const subject &, process_function process) {
     guarded_bytes full(256 * entry);
     const std::vector<unsigned char> all = spread_bytes(full.size(), 37);
     std::memcpy(full.data(), all.data(), all.size());
+    full.read_only();
     for (std::int32_t count = 1; count <= 256; ++count) {
         const std::size_t from = (256 - static_cast<std::size_t>(count)) * entry;
         const std::vector<unsigned char> elsewhere(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
@@ -151,6 +154,7 @@ std::string check_picture_gaps(const subject &, process_function process) {
     const std::vector<unsigned char> bytes = spread_bytes(source.size(), 13);
     std::memcpy(source.start(), bytes.data(), bytes.size());
     for (std::size_t line = 0; line < 4; ++line) {
+        source.read_only(2 * line, 1);
         source.forbid(2 * line + 1, 1);
     }
     const std::vector<unsigned char> expected = lines_without_gaps(bytes.data(), geometry);
