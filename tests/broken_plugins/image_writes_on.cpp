@@ -8,7 +8,8 @@
 extern "C" PROCESS_EXPORT void process(process_block *block) {
     bool fell_short = false;
     serve_picture(block, [&fell_short](const process_block &picture, const unsigned char *line, std::size_t length) {
-        fell_short = fell_short || std::fwrite(line, 1, length, picture.output) != length;
+        const bool written = std::fwrite(line, 1, length, picture.output) == length;
+        fell_short = fell_short || !written;
         return true;
     });
     if (fell_short) {
