@@ -1870,11 +1870,16 @@ TEST_F(iff_render, draws_each_frame_of_an_anim_from_its_deltas) {
         {{{0xBEEF, 0xAAFF, 0x55FF, 0x00FF}, {0xF0F0, 0xF0F0, 0xF0F0, 0xF0F0}}},
         {{{0xBEEF, 0xAAFF, 0x55FF, 0x00FF}, {0x0FF0, 0x0FF0, 0x0FF0, 0x0FF0}}},
     };
+    // Each frame as a PNG, with a note of the others.
+    const auto others = [](std::size_t k) {
+        return "its ANIM holds 6 frames; this is frame " + std::to_string(k) +
+               ", --index 0 to 5 picks one, -o FILE.gif draws them all";
+    };
     for (std::size_t k = 0; k < 6; ++k) {
-        expect_rendered("anim-" + std::to_string(k), anim, {"--index", std::to_string(k)},
-                        frame_pixels(frames[k], k < 5 ? first.colour_map : later_colours));
+        expect_rendered_one_of("anim-" + std::to_string(k), anim, {"--index", std::to_string(k)}, others(k),
+                               frame_pixels(frames[k], k < 5 ? first.colour_map : later_colours));
     }
-    expect_rendered("anim-first", anim, {}, frame_pixels(frames[0], first.colour_map));
+    expect_rendered_one_of("anim-first", anim, {}, others(0), frame_pixels(frames[0], first.colour_map));
     const run_result beyond = run({"render", path("anim-first.iff"), "--index", "6", "-o", path("beyond.png")});
     EXPECT_EQ(beyond.status, 1);
     EXPECT_EQ(beyond.err, "plughost: " + path("anim-first.iff") + ": its ANIM holds 6 frames; --index 6 is beyond them\n");

@@ -113,10 +113,17 @@ void tell_defects(const arguments &args, const std::string &name, const std::vec
     }
 }
 
-// A LIST or CAT holds more pictures than the one drawn: how many, and how to pick another.
+// A LIST or CAT holds more pictures than the one drawn, or an animation more frames: how many,
+// and how to pick another.
 void tell_other_pictures(const iff_reader &file) {
     const std::optional<std::uint32_t> held = file.pictures_held();
-    if (held && *held > 1) {
+    if (!held || *held < 2) {
+        return;
+    }
+    if (file.animation()) {
+        std::cerr << "plughost: note: " << file.name() << ": its ANIM holds " << *held << " frames; this is frame "
+                  << file.frame_index() << ", --index 0 to " << *held - 1 << " picks one, -o FILE.gif draws them all\n";
+    } else {
         std::cerr << "plughost: note: " << file.name() << ": its " << file.container() << " holds " << *held
                   << " pictures; this is picture " << file.picture_index() << ", --index 0 to " << *held - 1 << " picks one\n";
     }

@@ -94,6 +94,7 @@ void iff_reader::find_picture(std::uint32_t index, const picture_types &picture_
         const auto at = std::find(picture_forms.types.begin(), picture_forms.types.end(), type) - picture_forms.types.begin();
         if (picture_forms.animations[static_cast<std::size_t>(at)]) {
             frame_index_ = index;
+            animation_ = true;
         } else if (index != 0) {
             fail(name() + ": holds one picture; --index " + std::to_string(index) + " is beyond it");
         }
@@ -309,6 +310,29 @@ void iff_reader::container_defects(std::vector<std::string> &lines) {
     pictures_held_ = picture_index_ + 1 + after;
 }
 
+// The rest of an animation's FORM, `wanted` bytes, chunk by chunk, counting the frames (FORMs)
+// on the way; what the file lacks of them.
+std::uint64_t iff_reader::skip_frames(std::uint64_t wanted) {
+    const std::uint64_t end = position_ + wanted;
+    std::uint32_t after = 0;
+    unsigned char chunk[8];
+    while (position_ + sizeof chunk <= end) {
+        if (read(chunk, sizeof chunk) < sizeof chunk) {
+            return end - position_;
+        }
+        const std::uint32_t size = big_endian(chunk + 4, 4);
+        after += text_of(chunk, 4) == "FORM";
+        const std::uint64_t span = std::min<std::uint64_t>(std::uint64_t{size} + size % 2, end - position_);
+        if (skip(span) < span) {
+            return end - position_;
+        }
+    }
+    const std::uint64_t rest = end - position_;
+    const std::uint64_t missing = rest - skip(rest);
+    pictures_held_ = frame_index_ + 1 + after;
+    return missing;
+}
+
 std::vector<std::string> iff_reader::defects() {
     std::vector<std::string> lines;
     if (chunks_.cmap_from_cmyk) {
@@ -344,7 +368,7 @@ std::vector<std::string> iff_reader::defects() {
     const bool padded = chunks_.body_size % 2 == 0 || skip(1) == 1;
     if (position_ < form_end_) {
         const std::uint64_t wanted = form_end_ - position_;
-        const std::uint64_t missing = wanted - skip(wanted);
+        const std::uint64_t missing = animation_ ? skip_frames(wanted) : wanted - skip(wanted);
         if (!padded && missing == 1 && wanted == 1) {
             lines.push_back("its " + chunks_.body_id + " of " + bytes_text(chunks_.body_size) +
                             " lacks its pad byte at the end of the file");
@@ -353,6 +377,10 @@ std::vector<std::string> iff_reader::defects() {
                             " short of that");
         }
         return lines;
+    }
+    // The last frame of an animation was drawn: the frames are those before it.
+    if (animation_) {
+        pictures_held_ = frame_index_ + 1;
     }
     const std::uint64_t after = skip(leftover_limit + 1);
     if (after > leftover_limit) {

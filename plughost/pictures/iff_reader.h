@@ -110,13 +110,16 @@ public:
     // a last chunk without its pad byte, a BODY past its FORM's end or the file's, bytes after
     // the FORM.
     std::vector<std::string> defects();
-    // How many pictures the LIST or CAT of the picture holds, once defects() has read it to its
-    // end; nothing for a picture alone, or a container cut short.
+    // How many pictures the LIST or CAT of the picture holds, or frames its animation (FORM
+    // ANIM), once defects() has read it to its end; nothing for a still alone, or a container or
+    // animation cut short.
     std::optional<std::uint32_t> pictures_held() const { return pictures_held_; }
     // "LIST" or "CAT" where the picture is in one, else empty.
     const std::string &container() const { return container_; }
     // Its index there.
     std::uint32_t picture_index() const { return picture_index_; }
+    // Whether the index picks a frame of an animation.
+    bool animation() const { return animation_; }
 
 private:
     std::size_t read(unsigned char *to, std::size_t count);
@@ -125,11 +128,13 @@ private:
     void read_properties(const std::string &frame_end = {});
     void colours_from_cmyk();
     void container_defects(std::vector<std::string> &lines);
+    std::uint64_t skip_frames(std::uint64_t wanted);
 
     byte_source &source_;
     iff_chunks chunks_;
     std::vector<std::string> own_ids_;
     std::uint32_t frame_index_ = 0;
+    bool animation_ = false;
     std::uint64_t position_ = 0;
     std::uint64_t form_start_ = 8;     // where the picture FORM's data starts
     std::uint64_t form_end_ = 0;       // and where it ends by its size
