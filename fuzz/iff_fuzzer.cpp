@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "pictures/colour_cycles.h"
-#include "pictures/picture_forms.h"
-#include "pictures/salvaged_rows.h"
+#include "iff/colour_cycles.h"
+#include "iff/picture_forms.h"
+#include "iff/salvaged_rows.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Every test. Each suite below builds its own tree and runs its tests; independent suites run
+# Every test. Each suite below builds a tree once (a suite that tests another's tree, such as
+# install or the windows-*-plughost suites, waits for it) and runs its tests; independent suites run
 # side by side, each into a log of its own (build/logs/SUITE.log), which is printed when the
 # suite fails. The closing line counts the suites that passed and failed.
 #   native, linux-i686          behaviour, interface and plughost tests

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-/* Loading a plug-in by its file name, and finding its process: linux/ and windows/ each have a
+/* Loading a plug-in by its file name, and finding its process: posix/ and windows/ each have a
    load_library.c. */
 #ifndef LOAD_LIBRARY_H
 #define LOAD_LIBRARY_H

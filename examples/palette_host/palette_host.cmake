@@ -3,7 +3,7 @@
 if(WIN32)
   set(palette_host_platform windows)
 else()
-  set(palette_host_platform linux)
+  set(palette_host_platform posix)
 endif()
 add_executable(palette_host ${CMAKE_CURRENT_LIST_DIR}/palette_host.c
   ${CMAKE_CURRENT_LIST_DIR}/${palette_host_platform}/load_library.c)

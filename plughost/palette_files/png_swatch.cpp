@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "base/failure.h"
+#include "encoders/png_writer.h"
 #include "palette_files/palette_files.h"
-#include "picture_writers/png_writer.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ struct check_outcome {
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout);
 
 // In the child: the words after the job's name (CHECK KIND PATH TIMEOUT). It answers and ends the
-// child; it does not return.
+// child; it returns only where the words name no check or time limit, with the usage status.
 int check_job(const std::vector<std::string> &words);
 
 #endif
