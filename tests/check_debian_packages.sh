@@ -61,7 +61,7 @@ check "dpkg -i installs plughost and the plug-ins and development files of amd64
 check "  and dpkg --audit finds nothing amiss" bash -c "[ -z \"\$(dpkg --audit)\" ]"
 lib=/usr/lib/x86_64-linux-gnu/palette-picture-plugins
 check "the installed plughost lists the five amd64 plug-ins from its own folder" bash -c \
-  "[ \"\$(plughost list | grep -c '')\" = 5 ] && plughost list | grep -q '^colormap_word12 '"
+  "[ \"\$(plughost list | grep -c '^colormap_\\|^image_')\" = 5 ] && plughost list | grep -q '^colormap_word12 '"
 check "  and they pass plughost validate" bash -c "plughost validate $lib/*.so"
 check "  and the manual page is there" man -w plughost
 check "  and its thumbnailer entry makes a thumbnail of the sample picture, as file managers run it" thumbnail_is /usr/bin \
@@ -73,7 +73,7 @@ for arch in "${installed_beside[@]}"; do
   plugins=/usr/lib/$(multiarch_folder "$arch")/palette-picture-plugins
   plughost="'$builds/deb-$arch/bin/plughost'"
   check "the $arch plughost lists the five $arch plug-ins" "$scripts/qemu-binfmt.sh" bash -c \
-    "[ \"\$($plughost list --plugins $plugins | grep -c '')\" = 5 ]"
+    "[ \"\$($plughost list --plugins $plugins: | grep -c '^colormap_\\|^image_')\" = 5 ]"
   check "  and they pass its plughost validate" "$scripts/qemu-binfmt.sh" bash -c "$plughost validate $plugins/*.so"
 done
 check "the example plug-in builds against the development package" bash -c \

@@ -35,7 +35,7 @@ check "the thumbnailer entry where file managers look makes a thumbnail of the s
   "$prefix/bin" "$prefix/share/thumbnailers/plughost.thumbnailer" "$prefix/share/palette-picture-plugins/samples/picture_320x200x4.iff" \
   "$work/thumbnail.png" 128 128 88
 installed=$(ls "$prefix"/lib/palette-picture-plugins | grep -cE '^(colormap|image)_.*\.so$')
-check "plughost list finds the $installed installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -c '' | grep -qx $installed"
+check "plughost list finds the $installed installed plug-ins" bash -c "'$prefix/bin/plughost' list | grep -cE '^(colormap|image)_' | grep -qx $installed"
 check "a host builds against the package" bash -c "cmake -S '$source_dir/tests/package_host' -B '$work/host' -G Ninja \
   -DCMAKE_PREFIX_PATH='$prefix' && cmake --build '$work/host' && '$work/host/package_host'"
 check "the C89 host of examples/palette_host builds against the package" cmake -S "$source_dir/examples/palette_host" \

@@ -42,20 +42,76 @@ TEST_F(plughost_test, list_shows_each_plugin_with_kind_entry_size_and_descriptio
     for (const std::string &line : lines) {
         expected += line;
     }
-    EXPECT_EQ(result.out, expected);
+    // Under the installed folder, named without its "..".
+    const std::size_t heading_end = result.out.find(":\n");
+    ASSERT_NE(heading_end, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(0, heading_end).find(".."), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.substr(0, heading_end).ends_with("plugins")) << result.out;
+    EXPECT_EQ(result.out.substr(heading_end + 2), expected);
     EXPECT_NE(result.out.find("colormap_alpha32     palette  4 bytes   Alpha:8 Red:8 Green:8 Blue:8\n"), std::string::npos);
 }
 
-TEST_F(plughost_test, list_takes_its_directory_from_the_option_or_the_environment) {
-    setenv("PLUGHOST_PLUGINS", broken.c_str(), 1);
+// PLUGHOST_PLUGINS and --plugins are a search path: the folders named, then the installed one,
+// unless the list ends with the separator; a library file is that one plug-in.
+TEST_F(plughost_test, plugin_folders_are_searched_in_order_with_the_installed_folder_last) {
+    const std::string separator = target().windows ? ";" : ":";
+    const std::string word12 = "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n";
+    const std::string mine12 = "colormap_mine12      palette  2 bytes   Red:4 Green:4 Blue:4\n";
+    fs::create_directory(path("mine"));
+    fs::copy_file(library(plugins, "colormap_word12"), library(path("mine"), "colormap_mine12"));
+    setenv("PLUGHOST_PLUGINS", path("mine").c_str(), 1);
     const run_result from_environment = run({"list"});
     unsetenv("PLUGHOST_PLUGINS");
-    EXPECT_NE(from_environment.out.find("colormap_overwrite"), std::string::npos) << from_environment;
-    EXPECT_EQ(from_environment.out.find("colormap_word12"), std::string::npos);
+    EXPECT_TRUE(from_environment.out.starts_with(path("mine") + ":\n" + mine12 + "\n")) << from_environment;
+    EXPECT_NE(from_environment.out.find(word12), std::string::npos) << from_environment;
 
-    const run_result empty = run({"list", "--plugins", work.string()});
+    const run_result only_named = run({"list", "--plugins", path("mine") + separator});
+    EXPECT_EQ(only_named.out, path("mine") + ":\n" + mine12) << only_named;
+
+    const run_result empty = run({"list", "--plugins", work.string() + separator});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "plughost: " + work.string() + ": holds no colormap_* or image_* library\n");
+    const run_result empty_first = run({"list", "--plugins", work.string()});
+    EXPECT_EQ(empty_first.status, 0) << empty_first;
+    EXPECT_EQ(empty_first.err, "plughost: note: " + work.string() + " holds no colormap_* or image_* library\n");
+    EXPECT_NE(empty_first.out.find(word12), std::string::npos) << empty_first;
+
+    // A library file stands for its plug-in, whatever its folder holds besides, and hides the
+    // installed plug-in of its name.
+    fs::create_directory(path("other"));
+    const std::string file = path("other/libcolormap_word12" + target().suffix);
+    fs::copy_file(library(plugins, "colormap_word12"), file);
+    fs::copy_file(library(plugins, "colormap_word9"), path("other/colormap_word9" + target().suffix));
+    const run_result one_file = run({"list", "--plugins", file});
+    EXPECT_TRUE(one_file.out.starts_with(file + ":\n" + word12 + "\n")) << one_file;
+    EXPECT_EQ(one_file.out.find("colormap_word9 "), one_file.out.rfind("colormap_word9 ")) << one_file;
+    // The installed folder as plughost names it, with the platform's separators.
+    EXPECT_TRUE(one_file.err.starts_with("plughost: note: ")) << one_file;
+    EXPECT_TRUE(one_file.err.ends_with("colormap_word12" + target().suffix + " is hidden by " + file + ", found before it\n"))
+        << one_file;
+    write_bytes(path("colours.bin"), {0x0A, 0xBC});
+    const run_result decoded = run({"palette", "colormap_word12", path("colours.bin"), "--plugins", file + separator});
+    EXPECT_EQ(decoded.status, 0) << decoded;
+    const run_result other = run({"palette", "colormap_word9", path("colours.bin"), "--plugins", file + separator});
+    EXPECT_EQ(other.status, 1) << other;
+    EXPECT_EQ(other.err, "plughost: colormap_word9: no such plug-in in " + file +
+                             "; did you mean colormap_word12? (plughost list shows them)\n");
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"list", "--plugins", ""},
+         "plughost: --plugins names no folder; give DIR, a list DIR1" + separator + "DIR2, or DIR" + separator +
+             " to leave out the installed plug-ins\n"},
+        {{"list", "--plugins", samples + "/palette_word12.bin"},
+         "plughost: " + samples +
+             "/palette_word12.bin: a file, not a folder, and its name has no colormap_ or image_ "
+             "prefix that would make it one plug-in (colormap_NAME" +
+             target().suffix + " or image_NAME" + target().suffix + ")\n"},
+    };
+    for (const auto &[words, message] : refused) {
+        const run_result result = run(words);
+        EXPECT_EQ(result.status, 2) << words.back();
+        EXPECT_EQ(result.err, message);
+    }
 }
 
 TEST_F(plughost_test, palette_writes_each_of_its_formats) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Lists the plug-ins of a folder. Each library is asked in a child process of its own (this
 // program again), so that one that crashes or hangs gets a line saying so and the rest are listed.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -18,9 +19,12 @@ int run_list(const std::vector<std::string> &words) {
                      "Asks every colormap_* and image_* library in the folders DIR, each in a process of its own\n"
                      "that may take SECONDS (default 5, fractions allowed), and prints one line per plug-in: name,\n"
                      "kind, entry size (palettes) and description. A library that fails, crashes, hangs or prints\n"
-                     "gets a line saying so, and the status is then 1. Without --plugins the folders are those of\n"
-                     "the path list $PLUGHOST_PLUGINS, else the plug-ins installed beside plughost; a name in an\n"
-                     "earlier folder hides the same name in a later one.\n";
+                     "gets a line saying so, and the status is then 1. The plug-ins are listed under the folder\n"
+                     "each came from, in the order they are searched: the folders of --plugins, else of the path\n"
+                     "list $PLUGHOST_PLUGINS, then the plug-ins installed beside plughost. DIR may be a list\n"
+                     "(DIR1:DIR2, on Windows DIR1;DIR2); one that ends with the separator (DIR:) leaves out the\n"
+                     "installed plug-ins, and a library file in place of a folder is that one plug-in. A name in\n"
+                     "an earlier folder hides the same name in a later one, with a note.\n";
         return 0;
     }
     args.expect_positional(0, "no words besides its options");
@@ -35,7 +39,18 @@ int run_list(const std::vector<std::string> &words) {
         fail(folders + ": " + (directories.size() == 1 ? "holds" : "hold") + " no colormap_* or image_* library");
     }
     int status = 0;
+    const std::string *heading = nullptr;
+    for (const std::string &entry : directories) {
+        const bool holds = std::any_of(plugins.begin(), plugins.end(), [&](const found_plugin &p) { return p.entry == entry; });
+        if (!holds) {
+            std::cerr << "plughost: note: " << entry << " holds no colormap_* or image_* library\n";
+        }
+    }
     for (const found_plugin &plugin : plugins) {
+        if (heading == nullptr || *heading != plugin.entry) {
+            std::printf("%s%s:\n", heading == nullptr ? "" : "\n", plugin.entry.c_str());
+            heading = &plugin.entry;
+        }
         const std::string &name = plugin.name;
         const plugin_kind named = *kind_by_name(name);
         const child_answer answer = describe_in_child(plugin.path, named, timeout);

@@ -23,6 +23,23 @@ std::string joined(const std::vector<std::string> &words, const char *between) {
     return text;
 }
 
+// Appends the non-empty entries of a path list.
+void split_path_list(const std::string &list, std::vector<std::string> &entries) {
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(path_list_separator(), start);
+        end = end == std::string::npos ? list.size() : end;
+        if (end > start) {
+            entries.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+bool is_regular_file(const std::string &path) {
+    std::error_code unknown;
+    return std::filesystem::is_regular_file(utf8_path(path), unknown);
+}
+
 }  // namespace
 
 std::optional<plugin_kind> kind_by_name(std::string_view name) {
@@ -46,21 +63,65 @@ std::optional<plugin_kind> kind_of_word(std::string_view word) {
     return std::nullopt;
 }
 
+namespace {
+
+// The plug-in a library file named on the search path is, by its file name.
+std::string plugin_name_of_file(const std::string &path) {
+    std::string name = utf8_name(utf8_path(path).filename());
+    const std::string ending = plugin_file_name("");
+    if (name.size() > ending.size() && name.ends_with(ending)) {
+        name.resize(name.size() - ending.size());
+    }
+    if (name.starts_with("lib") && kind_by_name(std::string_view(name).substr(3))) {
+        name.erase(0, 3);
+    }
+    if (!kind_by_name(name)) {
+        fail_usage(path +
+                   ": a file, not a folder, and its name has no colormap_ or image_ prefix that would make it one "
+                   "plug-in (colormap_NAME" +
+                   ending + " or image_NAME" + ending + ")");
+    }
+    return name;
+}
+
+}  // namespace
+
 std::vector<std::string> plugin_directories(const std::vector<std::string> &named) {
+    std::vector<std::string> entries;
+    bool installed_last = true;
     if (!named.empty()) {
-        return named;
-    }
-    std::vector<std::string> listed;
-    const std::string configured = environment_variable("PLUGHOST_PLUGINS");
-    for (std::size_t start = 0; start <= configured.size();) {
-        std::size_t end = configured.find(path_list_separator(), start);
-        end = end == std::string::npos ? configured.size() : end;
-        if (end > start) {
-            listed.push_back(configured.substr(start, end - start));
+        for (const std::string &list : named) {
+            split_path_list(list, entries);
         }
-        start = end + 1;
+        installed_last = !named.back().empty() && named.back().back() != path_list_separator();
+        if (entries.empty()) {
+            fail_usage(std::string("--plugins names no folder; give DIR, a list DIR1") + path_list_separator() + "DIR2, or DIR" +
+                       path_list_separator() + " to leave out the installed plug-ins");
+        }
+    } else {
+        split_path_list(environment_variable("PLUGHOST_PLUGINS"), entries);
     }
-    return listed.empty() ? std::vector<std::string>{default_plugin_directory()} : listed;
+    // The installed folder may be missing where plughost was copied alone; then it is no entry,
+    // unless it is the only one, whose message says so.
+    std::error_code missing;
+    const std::string installed = utf8_name(utf8_path(default_plugin_directory()).lexically_normal());
+    if (installed_last && (entries.empty() || std::filesystem::is_directory(utf8_path(installed), missing))) {
+        entries.push_back(installed);
+    }
+    std::vector<std::string> unique;
+    std::vector<std::filesystem::path> seen;
+    for (const std::string &entry : entries) {
+        std::error_code unknown;
+        std::filesystem::path where = std::filesystem::weakly_canonical(utf8_path(entry), unknown);
+        if (unknown) {
+            where = utf8_path(entry);
+        }
+        if (std::find(seen.begin(), seen.end(), where) == seen.end()) {
+            seen.push_back(where);
+            unique.push_back(entry);
+        }
+    }
+    return unique;
 }
 
 std::string bare_plugin_name(const std::string &word) {
@@ -82,37 +143,49 @@ std::string bare_plugin_name(const std::string &word) {
     return name;
 }
 
-std::vector<found_plugin> plugins_in(const std::vector<std::string> &directories, bool noting) {
+std::vector<found_plugin> plugins_in(const std::vector<std::string> &entries, bool noting) {
     const std::string ending = plugin_file_name("");
-    std::map<std::string, std::string> found;
-    for (const std::string &directory : directories) {
-        std::error_code error;
-        std::filesystem::directory_iterator entries(utf8_path(directory), error);
-        if (error) {
-            fail(directory + ": cannot list plug-ins: " + error.message());
-        }
-        for (const auto &entry : entries) {
-            const std::string file = utf8_name(entry.path().filename());
-            if (file.size() > ending.size() && file.ends_with(ending)) {
-                const std::string name = file.substr(0, file.size() - ending.size());
-                if (!kind_by_name(name) || found.count(name) != 0) {
-                    continue;
-                }
-                // Loading a FIFO or a device could wait for ever: such a file is passed over.
-                if (const std::string what = not_a_regular_file(plugin_path(directory, name)); !what.empty()) {
-                    if (noting) {
-                        std::cerr << "plughost: note: " << plugin_path(directory, name) << " is " << what
-                                  << ", not a library; passed over\n";
-                    }
-                    continue;
-                }
-                found.emplace(name, plugin_path(directory, name));
-            }
-        }
-    }
     std::vector<found_plugin> plugins;
-    for (const auto &[name, path] : found) {
-        plugins.push_back({name, path});
+    std::map<std::string, std::string> taken;  // each name found, and the file found for it
+    for (const std::string &entry : entries) {
+        std::vector<found_plugin> own;
+        if (is_regular_file(entry)) {
+            own.push_back({plugin_name_of_file(entry), entry, entry});
+        } else {
+            std::error_code error;
+            std::filesystem::directory_iterator files(utf8_path(entry), error);
+            if (error) {
+                fail(entry + ": cannot list plug-ins: " + error.message());
+            }
+            for (const auto &file : files) {
+                const std::string file_name = utf8_name(file.path().filename());
+                if (file_name.size() > ending.size() && file_name.ends_with(ending)) {
+                    const std::string name = file_name.substr(0, file_name.size() - ending.size());
+                    if (kind_by_name(name)) {
+                        own.push_back({name, plugin_path(entry, name), entry});
+                    }
+                }
+            }
+            std::sort(own.begin(), own.end(), [](const found_plugin &a, const found_plugin &b) { return a.name < b.name; });
+        }
+        for (found_plugin &plugin : own) {
+            if (const auto earlier = taken.find(plugin.name); earlier != taken.end()) {
+                if (noting) {
+                    std::cerr << "plughost: note: " << plugin.path << " is hidden by " << earlier->second
+                              << ", found before it\n";
+                }
+                continue;
+            }
+            // Loading a FIFO or a device could wait for ever: such a file is passed over.
+            if (const std::string what = not_a_regular_file(plugin.path); !what.empty()) {
+                if (noting) {
+                    std::cerr << "plughost: note: " << plugin.path << " is " << what << ", not a library; passed over\n";
+                }
+                continue;
+            }
+            taken.emplace(plugin.name, plugin.path);
+            plugins.push_back(std::move(plugin));
+        }
     }
     return plugins;
 }
@@ -126,8 +199,12 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
     if (*kind != expected) {
         fail_usage(name + ": a " + kind_word(*kind) + " plug-in, where a " + kind_word(expected) + " plug-in is needed");
     }
-    for (const std::string &directory : directories) {
-        const std::string path = plugin_path(directory, name);
+    for (const std::string &entry : directories) {
+        const bool file = is_regular_file(entry);
+        if (file && plugin_name_of_file(entry) != name) {
+            continue;
+        }
+        const std::string path = file ? entry : plugin_path(entry, name);
         if (const std::string what = not_a_regular_file(path); !what.empty()) {
             std::cerr << "plughost: note: " << path << " is " << what << ", not a library; passed over\n";
             continue;
@@ -142,11 +219,11 @@ loaded load_plugin(const std::vector<std::string> &directories, const std::strin
     }
     std::vector<std::string> known;
     std::error_code ignored;
-    for (const std::string &directory : directories) {
-        if (!std::filesystem::is_directory(utf8_path(directory), ignored)) {
+    for (const std::string &entry : directories) {
+        if (!std::filesystem::is_directory(utf8_path(entry), ignored) && !is_regular_file(entry)) {
             continue;
         }
-        for (const found_plugin &each : plugins_in({directory}, false)) {
+        for (const found_plugin &each : plugins_in({entry}, false)) {
             if (kind_by_name(each.name) == expected) {
                 known.push_back(each.name);
             }
