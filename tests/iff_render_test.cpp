@@ -3,7 +3,9 @@
 // independent reader (its PPM for the colours, its mask file for the transparency), the defects
 // that it forgives, and the one-line reasons for files that it cannot render.
 #include <gif_lib.h>
+
 #include <gtest/gtest.h>
+#include "encoders/gif_size.h"
 
 #include <array>
 #include <cstdio>
@@ -1692,6 +1694,9 @@ TEST_F(iff_render, cycle_writes_the_colour_cycles_as_an_animated_gif) {
         std::uint32_t width = 0, height = 0;
         const std::vector<gif_frame> frames = read_gif(path("cycles.gif"), width, height);
         ASSERT_EQ(frames.size(), each.moves.size()) << each.what;
+        // The size that --cycle tells before it writes a large GIF is the size giflib writes.
+        EXPECT_TRUE(target().windows || fs::file_size(path("cycles.gif")) == gif_bytes(still.pixels, 8, frames.size()))
+            << each.what << ": " << fs::file_size(path("cycles.gif")) << " bytes";
         EXPECT_EQ(width, 9u);
         EXPECT_EQ(height, 4u);
         for (std::size_t k = 0; k < frames.size(); ++k) {
@@ -1704,6 +1709,37 @@ TEST_F(iff_render, cycle_writes_the_colour_cycles_as_an_animated_gif) {
                 << what << ": " << frames[k].centiseconds;
         }
     }
+}
+
+// A GIF beyond 100 MiB is told, and made only with --yes; the size told is the size written.
+TEST_F(iff_render, cycle_tells_a_large_gif_before_writing_it) {
+    // 1024 x 1024 pixels of noise, 200 frames: a colour cycle of 200 registers.
+    ilbm_plan plan = picture_of(8, 1024, 1024, 256, 140);
+    plan.colour_map = colour_map_of(256, 141);
+    plan.more_chunks = {{"CRNG", crng(16384, 1, 1, 200)}};
+    write_bytes(path("large.iff"), build_ilbm(plan));
+    const run_result refused = run({"render", path("large.iff"), "--cycle", "-o", path("large.gif")});
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(run({"render", path("large.iff"), "-o", path("still.png")}).status, 0);
+    const std::uint64_t mebibytes = (gif_bytes(read_png(path("still.png")).pixels, 256, 200) + (1 << 20) - 1) >> 20;
+    EXPECT_GT(mebibytes, 100u);
+    EXPECT_EQ(refused.err, "plughost: " + path("large.iff") +
+                               ": its animation of 200 frames of 1024 x 1024 pixels would be a GIF of " +
+                               std::to_string(mebibytes) + " MiB, more than --cycle writes unasked (100 MiB); --yes writes it\n");
+    EXPECT_FALSE(fs::exists(path("large.gif")));
+    // Codes of every width, the table started again many times: the size told is exact.
+    ilbm_plan medium = picture_of(8, 320, 256, 256, 142);
+    medium.colour_map = colour_map_of(256, 143);
+    medium.more_chunks = {{"CRNG", crng(16384, 1, 1, 3)}};
+    write_bytes(path("medium.iff"), build_ilbm(medium));
+    ASSERT_EQ(run({"render", path("medium.iff"), "--cycle", "--yes", "-o", path("medium.gif")}).status, 0);
+    ASSERT_EQ(run({"render", path("medium.iff"), "-o", path("medium.png")}).status, 0);
+    EXPECT_TRUE(target().windows || fs::file_size(path("medium.gif")) == gif_bytes(read_png(path("medium.png")).pixels, 256, 3))
+        << fs::file_size(path("medium.gif"));
+    const run_result meaningless = run({"render", path("large.iff"), "--yes", "-o", path("large.png")});
+    EXPECT_EQ(meaningless.status, 2);
+    EXPECT_EQ(meaningless.err,
+              "plughost: render: --yes lets --cycle write a GIF of any size; without --cycle it has nothing to allow\n");
 }
 
 // A DRNG's cells hold registers and colours of their own, which move through them.

@@ -239,7 +239,7 @@ void render_iff(const arguments &args, const std::string &input_path, const std:
         }
     });
     if (animation) {
-        animation->write(output);
+        animation->write(output, args.flag("--yes"));
     } else {
         png->finish();
     }
@@ -312,12 +312,12 @@ int run_render(const std::vector<std::string> &words) {
                          {"--output", "--line-bytes", "--line-gap", "--rows", "--planes", "--offset", "--palette",
                           "--palette-plugin", "--palette-offset", "--palette-count", "--plugins", "--timeout", "--index",
                           "--compression", "--size", "--output-dir", "--jobs"},
-                         {"--strict", "--square-pixels", "--cycle"}, {"--plugins"});
+                         {"--strict", "--square-pixels", "--cycle", "--yes"}, {"--plugins"});
     if (args.help()) {
         std::cout << "usage: plughost render FILE.iff [-o OUTPUT.png] [--index N] [--compression fast|default|best]\n"
                      "                       [--square-pixels | --size N] [--strict] [--timeout SECONDS]\n"
                      "                       [--plugins DIR]...\n"
-                     "       plughost render FILE.iff --cycle [-o OUTPUT.gif] [--index N] [--strict]\n"
+                     "       plughost render FILE.iff --cycle [-o OUTPUT.gif] [--index N] [--yes] [--strict]\n"
                      "                       [--timeout SECONDS] [--plugins DIR]...\n"
                      "       plughost render FILE.anim -o OUTPUT.gif [--strict] [--timeout SECONDS] [--plugins DIR]...\n"
                      "       plughost render FILE.iff... --output-dir DIR [-j N] [OPTIONS OF ONE FILE]\n"
@@ -345,10 +345,12 @@ int run_render(const std::vector<std::string> &words) {
                      "thumbnail, red, green, blue and alpha. --cycle writes the picture's active colour cycles\n"
                      "(CRNG, CCRT, DRNG) as an animated GIF: each frame the same pixels with the palette turned,\n"
                      "at the file's rates, until the cycles come round together (at most 1000 frames or 10\n"
-                     "minutes), for pictures of at most 256 colours. Given many files and --output-dir DIR, each becomes\n"
-                     "DIR/NAME.png after its own name, N at once (default: one a processor), each in a process of\n"
-                     "its own with the same options; on a terminal a line shows the progress, a file that fails\n"
-                     "gets its lines, the end a summary, and the status is 1 where any failed.\n"
+                     "minutes), for pictures of at most 256 colours and 16777216 pixels, 1073741824 pixels in all\n"
+                     "frames; a GIF of more than 100 MiB is refused, with its size, unless --yes. Given many\n"
+                     "files and --output-dir DIR, each becomes DIR/NAME.png after its own name, N at once\n"
+                     "(default: one a processor), each in a process of its own with the same options; on a\n"
+                     "terminal a line shows the progress, a file that fails gets its lines, the end a summary,\n"
+                     "and the status is 1 where any failed.\n"
                      "The lines of ILBM pictures go through image_planerows, colour maps through\n"
                      "colormap_triple24. A FORM size that is off, a missing last pad byte, a BODY past its FORM,\n"
                      "bytes after the FORM, a pixel of a colour beyond a short CMAP (drawn as without one) and\n"
@@ -378,6 +380,9 @@ int run_render(const std::vector<std::string> &words) {
     const std::string format = output_format("render", output_path, std::nullopt, {{"png", "gif"}, false});
     if (output_path != "-" && format != "gif" && args.flag("--cycle")) {
         fail_usage("render: --cycle writes a GIF; name the output .gif");
+    }
+    if (args.flag("--yes") && !args.flag("--cycle")) {
+        fail_usage("render: --yes lets --cycle write a GIF of any size; without --cycle it has nothing to allow");
     }
     if (args.flag("--cycle") && (args.value("--size") || args.flag("--square-pixels"))) {
         fail_usage("render: --cycle animates the picture's own pixels; --size and --square-pixels are for PNGs");

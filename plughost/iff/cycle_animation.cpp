@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/failure.h"
+#include "encoders/gif_size.h"
 #include "encoders/gif_writer.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::string seconds_of(std::uint64_t microseconds) {
 
 cycle_animation::cycle_animation(const png_header &header, const iff_picture &picture, const iff_chunks &chunks,
                                  const std::string &name)
-    : header_(header), half_brite_(picture.half_brite), cycles_(active_cycles(chunks.cycles)) {
+    : name_(name), header_(header), half_brite_(picture.half_brite), cycles_(active_cycles(chunks.cycles)) {
     if (!picture.line_palette_chunk.empty()) {
         fail(name + ": its palette changes from line to line (its " + picture.line_palette_chunk +
              "), which --cycle does not animate; render it without --cycle");
@@ -62,7 +63,14 @@ cycle_animation::cycle_animation(const png_header &header, const iff_picture &pi
 
 void cycle_animation::take_row(const unsigned char *row) { indices_.insert(indices_.end(), row, row + header_.width); }
 
-void cycle_animation::write(output_file &output) const {
+void cycle_animation::write(output_file &output, bool any_size) const {
+    if (const std::uint64_t bytes = gif_bytes(indices_, header_.palette.size() / 3, schedule_.frames.size());
+        !any_size && bytes > most_unasked_bytes) {
+        fail(name_ + ": its animation of " + std::to_string(schedule_.frames.size()) + " frames of " +
+             std::to_string(header_.width) + " x " + std::to_string(header_.height) + " pixels would be a GIF of " +
+             std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB, more than --cycle writes unasked (" +
+             std::to_string(most_unasked_bytes >> 20) + " MiB); --yes writes it");
+    }
     gif_writer gif(output, header_.width, header_.height, header_.transparent_index);
     for (const cycle_frame &frame : schedule_.frames) {
         std::vector<unsigned char> palette = cycled_palette(header_.palette, cycles_, frame.microseconds);

@@ -5,6 +5,7 @@
 #ifndef CYCLE_ANIMATION_H
 #define CYCLE_ANIMATION_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,15 @@ public:
     // moves anything, or more pixels or frames than the limits.
     cycle_animation(const png_header &header, const iff_picture &picture, const iff_chunks &chunks, const std::string &name);
 
-    // The picture's rows from the top, a colour index a pixel; then write.
+    // The picture's rows from the top, a colour index a pixel; then write. A GIF of more than
+    // `most_unasked_bytes` (render --cycle without --yes) fails, with its size, before any frame.
     void take_row(const unsigned char *row);
-    void write(output_file &output) const;
+    void write(output_file &output, bool any_size) const;
+
+    static constexpr std::uint64_t most_unasked_bytes = std::uint64_t{100} << 20;
 
 private:
+    std::string name_;
     png_header header_;
     bool half_brite_;
     std::vector<colour_cycle> cycles_;
