@@ -3,9 +3,9 @@
 # Installs a native and a Windows build as a packager would and uses the installs as people do:
 # the GNU layout, a stripped plughost that finds the installed plug-ins and has a manual page,
 # a host program and plug-ins of its own (examples/colormap_grey8 and examples/image_lines) built
-# through the CMake package and pkg-config, and the README's recipes for a plug-in run as they stand there: for
+# through the CMake package and pkg-config, the README's recipes for a plug-in run as they stand there (for
 # Linux, and for each Windows build, whose plug-in passes plughost validate under Wine, run by
-# the installed plughost.exe. A build of another runtime than msvcrt checks that the kit
+# the installed plughost.exe), and the README's whole guide as a new user follows it. A build of another runtime than msvcrt checks that the kit
 # remembers it.
 #   check_install.sh NATIVE_BUILD OTHER_RUNTIME_BUILD WINDOWS_BUILD...
 set -euo pipefail
@@ -30,6 +30,20 @@ for section in NAME SYNOPSIS DESCRIPTION 'PLUGHOST LIST' 'PLUGHOST PALETTE' 'PLU
     'PLUGHOST VALIDATE' OPTIONS 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES 'SEE ALSO'; do
   check "  with the section $section" grep -q "^\\.SH \"\\?$section\"\\?\$" "$prefix/share/man/man1/plughost.1"
 done
+# The options are listed once, in each command's --help, from which the page is made: each usage
+# line is there as the help gives it.
+manual_shows_each_synopsis() {
+  local page command usage bad=0
+  page=$(LC_ALL=C MANWIDTH=200 man -l "$prefix/share/man/man1/plughost.1" 2>/dev/null | sed 's/^ *//')
+  for command in $("$prefix/bin/plughost" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
+    while IFS= read -r usage; do
+      grep -qxF -- "$usage" <<<"$page" || { echo "the manual page lacks: $usage"; bad=1; }
+    done < <("$prefix/bin/plughost" "$command" --help |
+      awk 'NR == 1 { sub(/^usage: /, ""); print; next } /^ / { sub(/^ */, ""); print; next } { exit }')
+  done
+  return $bad
+}
+check "  with the usage lines of each command's --help" manual_shows_each_synopsis
 check "installs the samples" test -f "$prefix/share/palette-picture-plugins/samples/palette_word12.bin"
 check "the thumbnailer entry where file managers look makes a thumbnail of the sample picture" thumbnail_is \
   "$prefix/bin" "$prefix/share/thumbnailers/plughost.thumbnailer" "$prefix/share/palette-picture-plugins/samples/picture_320x200x4.iff" \
@@ -74,11 +88,11 @@ recipe() {  # N: the commands of the Nth sh block under "Writing a plug-in" in R
   awk -v n="$1" '/^## /{on=$0=="## Writing a plug-in"; next} on&&/^```sh$/{block++; inside=1; next}
     inside&&/^```$/{inside=0} inside&&block==n' "$source_dir/README.md"
 }
-run_recipe() {  # N FOLDER PREFIX [NAME=VALUE...]: runs the Nth recipe in FOLDER against PREFIX
+run_recipe() {  # N FOLDER PREFIX [NAME=VALUE...]: runs the Nth recipe in FOLDER, a home of its own, against PREFIX
   local n=$1 folder=$2 recipe_prefix=$3
   shift 3
-  mkdir -p "$folder/examples" && cp -r "$source_dir/examples/colormap_grey8" "$folder/examples/" &&
-    (cd "$folder" && env prefix="$recipe_prefix" PATH="$prefix/bin:$PATH" "$@" bash -euo pipefail -c "$(recipe "$n")")
+  mkdir -p "$folder/examples" && cp -r "$source_dir/examples/colormap_grey8" "$source_dir/examples/image_lines" "$folder/examples/" &&
+    (cd "$folder" && env HOME="$folder" prefix="$recipe_prefix" PATH="$prefix/bin:$PATH" "$@" bash -euo pipefail -c "$(recipe "$n")")
 }
 check "the README has a Linux and a Windows recipe for a plug-in" test -n "$(recipe 1)" -a -n "$(recipe 2)"
 check "the Linux recipe builds a plug-in that passes plughost validate" run_recipe 1 "$work/recipe-linux" "$prefix"
@@ -111,5 +125,20 @@ check "asking it for another runtime stops the configure, naming both" bash -c "
   -B '$work/grey8-wrong' -G Ninja -DCMAKE_TOOLCHAIN_FILE='$source_dir/cmake/toolchains/windows-i686.cmake' \
   -DPalettePicturePlugins_DIR='$oprefix/lib/cmake/PalettePicturePlugins' -DPLUGIN_WINDOWS_CRT=ucrt 2>&1 |
   tr -s ' \n' ' ' | grep -q 'PLUGIN_WINDOWS_CRT is ucrt, but this PalettePicturePlugins package .* is built for $runtime'"
+# The README as a new user follows it: its sh blocks in order in one shell, but the first (the two
+# commands that make this tree) and those after a "<!-- not run" comment, from a folder laid out
+# as a checkout after scripts/main.sh, in a home of its own.
+guide_commands() {
+  awk '/^<!-- not run/ { skip = 1; next } /^```sh$/ { if (++blocks > 1 && !skip) inside = 1; next }
+    /^```$/ { inside = 0; skip = 0; next } inside' "$source_dir/README.md"
+}
+run_guide() {
+  local folder=$work/guide
+  mkdir -p "$folder/home" "$folder/checkout/build" && ln -s "$source_dir/examples" "$folder/checkout/examples" &&
+    ln -s "$native" "$folder/checkout/build/native" &&
+    (cd "$folder/checkout" && env HOME="$folder/home" bash -euo pipefail -c "$(guide_commands)")
+}
+check "the README's guide has commands to run" test -n "$(guide_commands)"
+check "  and they run as written, from a checkout after scripts/main.sh" run_guide
 echo "install: $passed passed, $failed failed"
 [ "$failed" = 0 ]

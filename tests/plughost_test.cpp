@@ -551,35 +551,6 @@ TEST_F(plughost_test, validate_fails_a_plugin_that_prints_with_the_first_bytes_i
     EXPECT_NE(result.out.find(" passed, 1 failed"), std::string::npos) << result;
 }
 
-// The README shows the synopsis of each command that plughost --help lists as its own --help
-// gives it: the usage line and the lines that go on from it.
-TEST_F(plughost_test, the_readme_shows_each_commands_synopsis_as_its_help_gives_it) {
-    const std::string readme = read_text(README_PATH);
-    const run_result usage = run({"--help"});
-    ASSERT_EQ(usage.status, 0);
-    std::vector<std::string> commands;
-    std::istringstream lines(usage.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 2 && line.starts_with("  ") && std::islower(static_cast<unsigned char>(line[2]))) {
-            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-        }
-    }
-    EXPECT_GE(commands.size(), 5u) << usage.out;
-    for (const std::string &command : commands) {
-        const run_result help = run({command, "--help"});
-        ASSERT_EQ(help.status, 0) << command;
-        std::string synopsis;
-        for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
-            const std::string line = help.out.substr(start, end + 1 - start);
-            if (start != 0 && line[0] != ' ') {
-                break;
-            }
-            synopsis += line;
-        }
-        EXPECT_NE(readme.find("```text\n" + synopsis + "```\n"), std::string::npos) << "README lacks:\n" << synopsis;
-    }
-}
-
 // The head of a module of `format` (an ELF or a PE file) for another target than any plughost's
 // own, as much of it as tells its kind.
 bytes module_head(bool elf, unsigned bits, std::uint16_t machine) {
@@ -604,7 +575,7 @@ struct validate_refusal {
     std::string library;  // in the broken folder, or @FILE made by the test
     std::string line;     // the start of the FAIL line
     std::string summary;  // a part of the summary line
-    // Why a Windows DLL of it does not show it (README: what validate checks where), if it does not.
+    // Why a Windows DLL of it does not show it (docs/plughost.md: what validate checks where), if it does not.
     const char *not_on_windows = nullptr;
     bool needs_sandbox = false;  // only the sandbox sees it
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writing outputs for people: "-" is standard output. An output behaves like a shell
 // redirection to the same name, except that a run that fails or is interrupted leaves it as it
-// was and leaves no partial file (README, "Where output goes"). Each platform has its own
+// was and leaves no partial file (docs/plughost.md, "Where output goes"). Each platform has its own
 // output_file.cpp.
 #ifndef OUTPUT_FILE_H
 #define OUTPUT_FILE_H
