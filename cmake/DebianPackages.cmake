@@ -31,6 +31,12 @@ set(PLUGIN_DEBIAN_MAINTAINER "Palette and picture plug-ins maintainers <maintain
 # that the table of them is read-only too.
 add_link_options(-Wl,-z,relro -Wl,-z,now)
 
+# Stripped as dh_strip strips Debian's packages (cmake --install --strip, which cpack runs).
+set(debian_real_strip ${CMAKE_STRIP})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/DebianStrip.sh.in ${CMAKE_BINARY_DIR}/debian-strip @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_STRIP ${CMAKE_BINARY_DIR}/debian-strip)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL plugins host development)
