@@ -43,8 +43,12 @@ for arch in "${architectures[@]}"; do
 done
 # One run of lintian for all: its start, which a run for each package would repeat, is most
 # of its time. It leaves caches in its temporary folder: one of the work folder's own.
-check "lintian finds no error in the ${#all_debs[@]} packages" bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' \
-  lintian --tag-display-limit 0 \"\$@\" 2>&1 | tee /dev/stderr | (! grep -q '^E:')" - "${all_debs[@]}"
+# With its pedantic, informational and experimental tags: none of the hardening, stripping and
+# large-file tags that point at a build as Debian makes them.
+check "lintian finds no error in the ${#all_debs[@]} packages, nor a tag of their hardening, stripping or file sizes" \
+  bash -c "mkdir -p '$work/lintian' && TMPDIR='$work/lintian' lintian --pedantic -I -E --tag-display-limit 0 \"\$@\" 2>&1 |
+  tee /dev/stderr | (! grep -E '^E:|: hardening-|: binary-has-unneeded-section|: binary-file-built-without-LFS-support')" \
+  - "${all_debs[@]}"
 
 debs=("$builds"/deb-amd64/*_amd64.deb)
 purged=("${packages[@]/%/:amd64}")
