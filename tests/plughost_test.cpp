@@ -577,7 +577,8 @@ struct validate_refusal {
     std::string summary;  // a part of the summary line
     // Why a Windows DLL of it does not show it (docs/plughost.md: what validate checks where), if it does not.
     const char *not_on_windows = nullptr;
-    bool needs_sandbox = false;  // only the sandbox sees it
+    bool needs_sandbox = false;            // only the sandbox sees it
+    const char *not_everywhere = nullptr;  // why its library may not be built here, if it may not
 };
 
 class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
@@ -601,6 +602,9 @@ TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     }
     write_bytes(path("other_byte_order.so"), other_byte_order);
     const std::string &library = GetParam().library;
+    if (GetParam().not_everywhere != nullptr && !fs::exists(broken + "/" + library + target().suffix)) {
+        GTEST_SKIP() << GetParam().not_everywhere;
+    }
     const run_result result =
         run({"validate", "--only-failed",
              library.starts_with("@") ? path(library.substr(1)) : broken + "/" + library + target().suffix});
@@ -625,9 +629,9 @@ INSTANTIATE_TEST_SUITE_P(
     cases, validate_refusals,
     testing::Values(
         validate_refusal{"text_file", "@fake.so", "fake: is a shared library: it is no program file (it starts with 6E 6F 74 20)",
-                         ", 10 not run (no shared library)\n"},
+                         ", 11 not run (no shared library)\n"},
         validate_refusal{"empty_file", "@fake.dll", "fake: is a shared library: it is an empty file",
-                         ", 10 not run (no shared library)\n"},
+                         ", 11 not run (no shared library)\n"},
         // A library of the other width than this test's own, and so than the native plughost's.
         validate_refusal{"other_width", "@other_width.so",
                          sizeof(void *) == 8 ? "other_width: can be loaded by this plughost: it is a 32-bit ELF shared library "
@@ -644,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
                          " not run (a library of another target needs its own plughost)\n"},
         validate_refusal{"other_machine", "@arm64.dll",
                          "arm64: can be loaded by this plughost: it is a 64-bit Windows DLL for machine 0xAA64; ",
-                         " 10 not run (a "},
+                         " 11 not run (a "},
         validate_refusal{"write_per_entry", "colormap_per_entry",
                          "colormap_per_entry: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of 256 "
                          "entries came in 256 block writes (3 x 1 byte, 3 x 1 byte, 3 x 1 byte, 3 x 1 byte, ...), not one "
@@ -758,6 +762,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
                          "plug-in allocates nothing)",
                          " 1 failed"},
+        validate_refusal{"constructor_of_its_own", "colormap_constructor",
+                         "colormap_constructor: runs nothing of its own at load or unload: its init array holds 2 entries, "
+                         "where the start-up code's own are 1: code of its own runs at load",
+                         " 1 failed", "validate reads what runs at load from an ELF file"},
+        validate_refusal{"resolver_run_at_load", "colormap_load_resolver",
+                         "colormap_load_resolver: runs nothing of its own at load or unload: it has an indirect function "
+                         "(ifunc), whose resolver the loader runs at load",
+                         " 1 failed", "validate reads what runs at load from an ELF file", false,
+                         "MIPS has no indirect functions"},
         validate_refusal{"storage_of_each_thread", "colormap_thread_storage",
                          "colormap_thread_storage: keeps no storage of each thread's own: it has a TLS segment", " 1 failed",
                          "a DLL built by the kit's rules has no runtime to give it storage of each thread's own"}),

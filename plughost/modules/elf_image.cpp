@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "modules/elf_image.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -17,11 +19,15 @@ constexpr elf_layout layout32{28, 42, 44, 32, 46, 48, 4, 24, 16, 20, 16, 0, 12, 
 constexpr elf_layout layout64{32, 54, 56, 40, 58, 60, 4, 40, 24, 32, 24, 0, 4, 6, 8};
 
 constexpr std::uint32_t dynamic_symbols = 11;        // SHT_DYNSYM
+constexpr std::uint32_t loaded_segment = 1;          // PT_LOAD
+constexpr std::uint32_t dynamic_segment = 2;         // PT_DYNAMIC
 constexpr std::uint32_t thread_storage_segment = 7;  // PT_TLS
 constexpr unsigned global_binding = 1, weak_binding = 2;
 // A plug-in exports one symbol; these bound what a hostile file can make the reader keep.
 constexpr std::uint64_t symbol_limit = 65536;
 constexpr std::size_t name_limit = 4096;
+constexpr std::size_t dynamic_entry_limit = 4096;
+constexpr std::uint64_t relocation_limit = std::uint64_t{1} << 20;
 
 class elf_bytes {
 public:
@@ -60,23 +66,134 @@ struct dynamic_symbols_of {
     std::vector<std::string> defined, undefined;
 };
 
-std::optional<bool> has_thread_storage(const elf_bytes &file, const elf_layout &at) {
+struct segment {
+    std::uint64_t type, offset, address, file_size;
+};
+
+// The program header table: each segment's type, where it lies in the file and in memory.
+std::optional<std::vector<segment>> segments_in(const elf_bytes &file, const elf_layout &at) {
     const auto table = file.number(at.segment_table, at.address_width);
     const auto entry_size = file.number(at.segment_size, 2);
     const auto count = file.number(at.segment_count, 2);
     if (!table || !entry_size || !count) {
         return std::nullopt;
     }
+    // p_offset, p_vaddr and p_filesz: after p_type alone in the 32-bit layout, after p_flags too in the 64-bit one.
+    const std::size_t w = at.address_width, first = w == 8 ? 8 : 4;
+    std::vector<segment> segments;
     for (std::uint64_t index = 0; index < *count; ++index) {
-        const auto type = file.number(*table + index * *entry_size, 4);
-        if (!type) {
+        const std::uint64_t entry = *table + index * *entry_size;
+        const auto type = file.number(entry, 4);
+        const auto offset = file.number(entry + first, w);
+        const auto address = file.number(entry + first + w, w);
+        const auto file_size = file.number(entry + first + 3 * w, w);
+        if (!type || !offset || !address || !file_size) {
             return std::nullopt;
         }
-        if (*type == thread_storage_segment) {
-            return true;
+        segments.push_back({*type, *offset, *address, *file_size});
+    }
+    return segments;
+}
+
+// Where the loaded address `address` comes from in the file, if a loaded segment holds it.
+std::optional<std::uint64_t> file_offset_of(const std::vector<segment> &segments, std::uint64_t address) {
+    for (const segment &each : segments) {
+        if (each.type == loaded_segment && address >= each.address && address - each.address < each.file_size) {
+            return each.offset + (address - each.address);
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+// The relocation type by which the loader calls an indirect function's resolver, on each
+// processor that has indirect functions (MIPS has none).
+std::optional<std::uint64_t> resolver_relocation(unsigned machine) {
+    switch (machine) {
+    case 3:  // i386
+        return 42;
+    case 62:  // x86-64
+        return 37;
+    case 40:  // ARM
+        return 160;
+    case 183:  // AArch64
+        return 1032;
+    case 20:  // PowerPC
+    case 21:  // PowerPC 64
+        return 248;
+    case 22:  // IBM Z
+        return 61;
+    default:
+        return std::nullopt;
+    }
+}
+
+struct load_time_code {
+    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
+    bool resolver = false;
+};
+
+// What the dynamic section names for the loader to run: the arrays' sizes, and any relocation
+// that calls an indirect function's resolver.
+std::optional<load_time_code> load_time_code_in(const elf_bytes &file, const elf_layout &at, unsigned machine,
+                                                const std::vector<segment> &segments, std::string &failure) {
+    load_time_code code;
+    const std::size_t w = at.address_width;
+    std::map<std::uint64_t, std::uint64_t> tags;  // each tag of the dynamic section, and its value
+    for (const segment &each : segments) {
+        if (each.type != dynamic_segment) {
+            continue;
+        }
+        for (std::uint64_t entry = each.offset; entry - each.offset + 2 * w <= each.file_size; entry += 2 * w) {
+            const auto tag = file.number(entry, w);
+            const auto value = file.number(entry + w, w);
+            if (!tag || !value || tags.size() > dynamic_entry_limit) {
+                failure = "its dynamic section is cut short or longer than " + std::to_string(dynamic_entry_limit) + " entries";
+                return std::nullopt;
+            }
+            if (*tag == 0) {  // DT_NULL
+                break;
+            }
+            tags.emplace(*tag, *value);
+        }
+    }
+    const auto tag = [&tags](std::uint64_t name) { return tags.count(name) != 0 ? tags.at(name) : std::uint64_t{0}; };
+    code.init_entries = tag(27) / w;     // DT_INIT_ARRAYSZ
+    code.fini_entries = tag(28) / w;     // DT_FINI_ARRAYSZ
+    code.preinit_entries = tag(33) / w;  // DT_PREINIT_ARRAYSZ
+    const auto resolver_type = resolver_relocation(machine);
+    if (!resolver_type) {
+        return code;
+    }
+    // DT_RELA with DT_RELASZ and DT_RELAENT, DT_REL with DT_RELSZ and DT_RELENT, and DT_JMPREL
+    // with DT_PLTRELSZ, of the kind that DT_PLTREL names.
+    const bool plt_with_addends = tag(20) == 7;
+    const struct {
+        std::uint64_t table, size, entry_size;
+    } tables[] = {{tag(7), tag(8), tag(9) != 0 ? tag(9) : 3 * w},
+                  {tag(17), tag(18), tag(19) != 0 ? tag(19) : 2 * w},
+                  {tag(23), tag(2), plt_with_addends ? 3 * w : 2 * w}};
+    for (const auto &table : tables) {
+        if (table.size == 0) {
+            continue;
+        }
+        const auto start = file_offset_of(segments, table.table);
+        if (!start || table.entry_size < 2 * w || table.size / table.entry_size > relocation_limit) {
+            failure = "its relocations lie outside the file or are more than " + std::to_string(relocation_limit);
+            return std::nullopt;
+        }
+        for (std::uint64_t entry = *start; entry - *start + table.entry_size <= table.size; entry += table.entry_size) {
+            const auto info = file.number(entry + w, w);
+            if (!info) {
+                failure = "its relocations are cut short";
+                return std::nullopt;
+            }
+            // r_info: the type in its low 32 bits (64-bit) or low 8 bits (32-bit).
+            if ((w == 8 ? *info & 0xFFFFFFFFu : *info & 0xFFu) == *resolver_type) {
+                code.resolver = true;
+            }
+        }
+    }
+    return code;
 }
 
 std::optional<dynamic_symbols_of> dynamic_symbols_in(const elf_bytes &file, const elf_layout &at, std::string &failure) {
@@ -153,16 +270,30 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
     const elf_bytes file(bytes, image.big_endian);
     const elf_layout &layout = width == 1 ? layout32 : layout64;
     const auto symbols = dynamic_symbols_in(file, layout, failure);
-    const auto thread_storage = has_thread_storage(file, layout);
     if (!symbols) {
         return std::nullopt;
     }
-    if (!thread_storage) {
+    const auto segments = segments_in(file, layout);
+    if (!segments) {
         failure = "its segment table is cut short";
+        return std::nullopt;
+    }
+    const auto machine = file.number(18, 2);
+    const auto code =
+        machine ? load_time_code_in(file, layout, static_cast<unsigned>(*machine), *segments, failure) : std::nullopt;
+    if (!code) {
+        if (!machine) {
+            failure = "its ELF header is cut short";
+        }
         return std::nullopt;
     }
     image.exports = symbols->defined;
     image.imports = symbols->undefined;
-    image.thread_storage = *thread_storage;
+    image.thread_storage =
+        std::any_of(segments->begin(), segments->end(), [](const segment &each) { return each.type == thread_storage_segment; });
+    image.init_entries = code->init_entries;
+    image.fini_entries = code->fini_entries;
+    image.preinit_entries = code->preinit_entries;
+    image.load_resolver = code->resolver;
     return image;
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What an ELF shared library shows the dynamic loader, read from the file's bytes alone: the
-// symbols it exports and those it imports, and whether it has storage of each thread's own. Either width and either byte order, whatever this machine's; every offset
-// is checked against the file, so a truncated or hostile file is refused with a reason.
+// symbols it exports and those it imports, whether it has storage of each thread's own, and what
+// of its own the loader runs at load and unload. Either width and either byte order, whatever
+// this machine's; every offset is checked against the file, so a truncated or hostile file is
+// refused with a reason.
 #ifndef ELF_IMAGE_H
 #define ELF_IMAGE_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,10 @@ struct elf_image {
     std::vector<std::string> exports;  // defined global and weak dynamic symbols
     std::vector<std::string> imports;  // undefined ones, which other modules give it
     bool thread_storage = false;       // a TLS segment
+    // What the loader runs of the library's own at load and unload: the entries of its init, fini
+    // and preinit arrays, and whether it has an indirect function (ifunc) whose resolver it runs.
+    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
+    bool load_resolver = false;
 };
 
 // Reads `bytes` as an ELF file; on a file that is none, or a malformed one, says why in `failure`.

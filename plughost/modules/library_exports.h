@@ -15,6 +15,10 @@ struct library_linkage {
     bool thread_storage = false;             // storage of each thread's own (an ELF TLS segment, a PE TLS directory)
     std::uint64_t thread_storage_bytes = 0;  // of a PE TLS directory: what it gives each thread
     unsigned bits = 0;                       // of a PE file: 32 or 64
+    // Of an ELF file: the entries of its init, fini and preinit arrays, and whether the loader
+    // runs an indirect function's resolver of its own.
+    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
+    bool load_resolver = false;
 };
 
 // The library's linkage; on a file that is no library, `failure` says why and it is empty.

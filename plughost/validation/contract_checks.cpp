@@ -448,6 +448,48 @@ std::string check_thread_storage(const subject &plugin, process_function) {
     return {};
 }
 
+// The toolchain's start-up code has one entry in each array (crtbegin's frame set-up and its
+// teardown), or none where it is left out; a sanitizer's instrumentation adds constructors of
+// its own, which a build for the sanitizer has.
+constexpr std::uint64_t start_up_entries = 1;
+
+bool built_for_a_sanitizer(const library_linkage &linkage) {
+    return std::any_of(linkage.imports.begin(), linkage.imports.end(), [](const std::string &name) {
+        return name.starts_with("__asan_") || name.starts_with("__tsan_") || name.starts_with("__msan_") ||
+               name.starts_with("__sanitizer_cov");
+    });
+}
+
+// Read from an ELF file; what a Windows DLL's entry runs is not told from its start-up code here.
+std::string check_load_code(const subject &plugin, process_function) {
+    std::string failure;
+    const library_linkage linkage = linkage_of(plugin.path, failure);
+    if (!failure.empty()) {
+        return "it cannot be read: " + failure;
+    }
+    if (linkage.load_resolver) {
+        return "it has an indirect function (ifunc), whose resolver the loader runs at load";
+    }
+    if (linkage.preinit_entries != 0) {
+        return "its preinit array holds " + std::to_string(linkage.preinit_entries) + " entries, run before any library's";
+    }
+    if (built_for_a_sanitizer(linkage)) {
+        return {};
+    }
+    const auto beyond = [](const char *array, std::uint64_t entries, const char *when) {
+        return "its " + std::string(array) + " array holds " + std::to_string(entries) +
+               " entries, where the start-up code's own are " + std::to_string(start_up_entries) + ": code of its own runs at " +
+               when;
+    };
+    if (linkage.init_entries > start_up_entries) {
+        return beyond("init", linkage.init_entries, "load");
+    }
+    if (linkage.fini_entries > start_up_entries) {
+        return beyond("fini", linkage.fini_entries, "unload");
+    }
+    return {};
+}
+
 std::string check_loading(const subject &plugin, process_function) {
     plugin_library library(plugin.path);
     if (!library.loaded()) {
@@ -478,6 +520,7 @@ const contract_check checks[] = {
     {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports,
      imported_causes},
     {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage},
+    {"load-code", "runs nothing of its own at load or unload", applies::always, nullptr, true, false, check_load_code},
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},
