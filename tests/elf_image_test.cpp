@@ -100,13 +100,39 @@ TEST(elf_image, reads_the_exports_of_either_width_and_byte_order) {
     }
 }
 
-TEST(elf_image, reads_a_plug_in_of_this_build) {
-    std::ifstream in(PLUGIN_DIRECTORY "/colormap_word12.so", std::ios::binary);
+std::optional<elf_image> read_file(const std::string &path, std::string &failure) {
+    std::ifstream in(path, std::ios::binary);
     const bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return read_elf_image(file, failure);
+}
+
+TEST(elf_image, reads_a_plug_in_of_this_build) {
     std::string failure;
-    const std::optional<elf_image> read = read_elf_image(file, failure);
+    const std::optional<elf_image> read = read_file(PLUGIN_DIRECTORY "/colormap_word12.so", failure);
     ASSERT_TRUE(read) << failure;
     EXPECT_EQ(read->exports, std::vector<std::string>{"process"});
+    // Nothing of its own runs at load: the start-up code's entry in each array at most.
+    EXPECT_LE(read->init_entries, 1u);
+    EXPECT_LE(read->fini_entries, 1u);
+    EXPECT_EQ(read->preinit_entries, 0u);
+    EXPECT_FALSE(read->load_resolver);
+}
+
+// What the loader runs of a library's own, as this target's toolchain links it.
+TEST(elf_image, reads_what_runs_at_load_of_this_targets_libraries) {
+    std::string failure;
+    const std::optional<elf_image> constructor = read_file(BROKEN_PLUGIN_DIRECTORY "/colormap_constructor.so", failure);
+    ASSERT_TRUE(constructor) << failure;
+    EXPECT_EQ(constructor->init_entries, 2u);
+    EXPECT_FALSE(constructor->load_resolver);
+    const std::string resolver_path = BROKEN_PLUGIN_DIRECTORY "/colormap_load_resolver.so";
+    if (!std::ifstream(resolver_path)) {
+        GTEST_SKIP() << "this target has no indirect functions";
+    }
+    const std::optional<elf_image> resolver = read_file(resolver_path, failure);
+    ASSERT_TRUE(resolver) << failure;
+    EXPECT_TRUE(resolver->load_resolver);
+    EXPECT_LE(resolver->init_entries, 1u);
 }
 
 TEST(elf_image, refuses_a_file_cut_short_anywhere_with_a_reason) {
