@@ -395,9 +395,23 @@ std::string check_short_write(const subject &plugin, process_function process) {
     return {};
 }
 
+// The library's linkage, read from its file once in a check's child, whose checks and causes
+// may each ask for it.
+const library_linkage &linkage_read_once(const subject &plugin, std::string &failure) {
+    static std::string read_path, read_failure;
+    static library_linkage read;
+    if (read_path != plugin.path) {
+        read_failure.clear();
+        read = linkage_of(plugin.path, read_failure);
+        read_path = plugin.path;
+    }
+    failure = read_failure;
+    return read;
+}
+
 std::string check_exports(const subject &plugin, process_function) {
     std::string failure;
-    const std::vector<std::string> names = linkage_of(plugin.path, failure).exports;
+    const std::vector<std::string> &names = linkage_read_once(plugin, failure).exports;
     if (!failure.empty()) {
         return "its symbols cannot be read: " + failure;
     }
@@ -412,7 +426,7 @@ std::string check_exports(const subject &plugin, process_function) {
 }
 std::string check_imports(const subject &plugin, process_function) {
     std::string failure;
-    const library_linkage linkage = linkage_of(plugin.path, failure);
+    const library_linkage &linkage = linkage_read_once(plugin, failure);
     return failure.empty() ? described_imports(forbidden_imports(linkage)) : "its imports cannot be read: " + failure;
 }
 
@@ -420,7 +434,7 @@ std::string check_imports(const subject &plugin, process_function) {
 std::vector<std::string> imported_causes(const subject &plugin) {
     std::string failure;
     std::vector<std::string> causes;
-    for (const std::string &function : forbidden_imports(linkage_of(plugin.path, failure))) {
+    for (const std::string &function : forbidden_imports(linkage_read_once(plugin, failure))) {
         causes.push_back(cause_of_call(function));
     }
     return causes;
@@ -428,7 +442,7 @@ std::vector<std::string> imported_causes(const subject &plugin) {
 
 std::string check_thread_storage(const subject &plugin, process_function) {
     std::string failure;
-    const library_linkage linkage = linkage_of(plugin.path, failure);
+    const library_linkage &linkage = linkage_read_once(plugin, failure);
     if (!failure.empty()) {
         return "it cannot be read: " + failure;
     }
@@ -463,7 +477,7 @@ bool built_for_a_sanitizer(const library_linkage &linkage) {
 // Read from an ELF file; what a Windows DLL's entry runs is not told from its start-up code here.
 std::string check_load_code(const subject &plugin, process_function) {
     std::string failure;
-    const library_linkage linkage = linkage_of(plugin.path, failure);
+    const library_linkage &linkage = linkage_read_once(plugin, failure);
     if (!failure.empty()) {
         return "it cannot be read: " + failure;
     }
