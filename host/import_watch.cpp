@@ -45,19 +45,25 @@ void *passing_stand_in(const std::string &function, void *original) {
 
 void tell_watched_call(const char *function) { active_handler(function); }
 
-import_watch::import_watch(const plugin_library &library, std::span<const char *const> functions, handler called) {
+import_watch::import_watch(const plugin_library &library, std::span<const char *const> functions, handler called)
+    : import_watch(std::span<const plugin_library *const>(std::array{&library}), functions, called) {}
+
+import_watch::import_watch(std::span<const plugin_library *const> libraries, std::span<const char *const> functions,
+                           handler called) {
     active_handler = called;
     const std::size_t count = functions.size() < most_functions ? functions.size() : most_functions;
     for (std::size_t k = 0; k < count; ++k) {
         watched_names[k] = functions[k];
     }
-    for (const import_slot &slot : import_slots(library)) {
-        for (std::size_t k = 0; k < count; ++k) {
-            if (slot.function == functions[k]) {
-                repointed_.emplace_back(slot.address, *slot.address);
-                void *passing = passing_stand_in(slot.function, *slot.address);
-                repoint_slot(slot.address, passing != nullptr ? passing : reinterpret_cast<void *>(stand_ins[k]));
-                break;
+    for (const plugin_library *library : libraries) {
+        for (const import_slot &slot : import_slots(*library)) {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (slot.function == functions[k]) {
+                    repointed_.emplace_back(slot.address, *slot.address);
+                    void *passing = passing_stand_in(slot.function, *slot.address);
+                    repoint_slot(slot.address, passing != nullptr ? passing : reinterpret_cast<void *>(stand_ins[k]));
+                    break;
+                }
             }
         }
     }

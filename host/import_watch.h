@@ -21,6 +21,8 @@ public:
     static constexpr std::size_t most_functions = 256;
 
     import_watch(const plugin_library &library, std::span<const char *const> functions, handler called);
+    // The same for several loaded libraries at once: a plug-in and the libraries it brings with it.
+    import_watch(std::span<const plugin_library *const> libraries, std::span<const char *const> functions, handler called);
     ~import_watch();
     import_watch(const import_watch &) = delete;
     import_watch &operator=(const import_watch &) = delete;

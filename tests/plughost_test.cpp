@@ -762,6 +762,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
                          "plug-in allocates nothing)",
                          " 1 failed"},
+        // The calls of a library it brings with it are its own: the watch sees them.
+        validate_refusal{"brings_an_allocating_library", "colormap_brings_allocator",
+                         "colormap_brings_allocator: imports no function that the contract forbids a plug-in: its library "
+                         "libpalette_helper.so: it imports malloc (a plug-in allocates nothing), free (a plug-in allocates "
+                         "nothing)",
+                         " not run (it called malloc during CMD_WRITE_PALETTE (a plug-in allocates nothing), the cause of a "
+                         "failure above)",
+                         "validate reads the libraries a plug-in brings with it from ELF files"},
         validate_refusal{"constructor_of_its_own", "colormap_constructor",
                          "colormap_constructor: runs nothing of its own at load or unload: its init array holds 2 entries, "
                          "where the start-up code's own are 1: code of its own runs at load",

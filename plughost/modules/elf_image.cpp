@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <utility>
 
 namespace {
 
@@ -127,6 +127,67 @@ std::optional<std::uint64_t> resolver_relocation(unsigned machine) {
     }
 }
 
+using dynamic_entries = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // each tag and its value
+
+// The dynamic section's entries up to its end.
+std::optional<dynamic_entries> dynamic_entries_in(const elf_bytes &file, const elf_layout &at,
+                                                  const std::vector<segment> &segments, std::string &failure) {
+    const std::size_t w = at.address_width;
+    dynamic_entries entries;
+    for (const segment &each : segments) {
+        if (each.type != dynamic_segment) {
+            continue;
+        }
+        for (std::uint64_t entry = each.offset; entry - each.offset + 2 * w <= each.file_size; entry += 2 * w) {
+            const auto tag = file.number(entry, w);
+            const auto value = file.number(entry + w, w);
+            if (!tag || !value || entries.size() == dynamic_entry_limit) {
+                failure = "its dynamic section is cut short or longer than " + std::to_string(dynamic_entry_limit) + " entries";
+                return std::nullopt;
+            }
+            if (*tag == 0) {  // DT_NULL
+                break;
+            }
+            entries.emplace_back(*tag, *value);
+        }
+    }
+    return entries;
+}
+
+// The value of the first entry of `tag`, or 0.
+std::uint64_t tag_value(const dynamic_entries &entries, std::uint64_t tag) {
+    for (const auto &[name, value] : entries) {
+        if (name == tag) {
+            return value;
+        }
+    }
+    return 0;
+}
+
+struct needed_libraries {
+    std::vector<std::string> names, run_paths;
+};
+
+// The names of the libraries it needs (DT_NEEDED), and the folders it has them looked for in
+// first (DT_RPATH, DT_RUNPATH), as the dynamic section's string table holds them.
+std::optional<needed_libraries> needed_in(const elf_bytes &file, const dynamic_entries &entries,
+                                          const std::vector<segment> &segments, std::string &failure) {
+    needed_libraries found;
+    const auto strings = file_offset_of(segments, tag_value(entries, 5));  // DT_STRTAB
+    for (const auto &[tag, value] : entries) {
+        if (tag != 1 && tag != 15 && tag != 29) {  // DT_NEEDED, DT_RPATH, DT_RUNPATH
+            continue;
+        }
+        const auto text = strings ? file.name(*strings + value) : std::nullopt;
+        if (!text) {
+            failure = "a library name of its dynamic section lies outside the file";
+            return std::nullopt;
+        }
+        (tag == 1 ? found.names : found.run_paths).push_back(*text);
+    }
+    return found;
+}
+
 struct load_time_code {
     std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
     bool resolver = false;
@@ -135,28 +196,11 @@ struct load_time_code {
 // What the dynamic section names for the loader to run: the arrays' sizes, and any relocation
 // that calls an indirect function's resolver.
 std::optional<load_time_code> load_time_code_in(const elf_bytes &file, const elf_layout &at, unsigned machine,
-                                                const std::vector<segment> &segments, std::string &failure) {
+                                                const std::vector<segment> &segments, const dynamic_entries &entries,
+                                                std::string &failure) {
     load_time_code code;
     const std::size_t w = at.address_width;
-    std::map<std::uint64_t, std::uint64_t> tags;  // each tag of the dynamic section, and its value
-    for (const segment &each : segments) {
-        if (each.type != dynamic_segment) {
-            continue;
-        }
-        for (std::uint64_t entry = each.offset; entry - each.offset + 2 * w <= each.file_size; entry += 2 * w) {
-            const auto tag = file.number(entry, w);
-            const auto value = file.number(entry + w, w);
-            if (!tag || !value || tags.size() > dynamic_entry_limit) {
-                failure = "its dynamic section is cut short or longer than " + std::to_string(dynamic_entry_limit) + " entries";
-                return std::nullopt;
-            }
-            if (*tag == 0) {  // DT_NULL
-                break;
-            }
-            tags.emplace(*tag, *value);
-        }
-    }
-    const auto tag = [&tags](std::uint64_t name) { return tags.count(name) != 0 ? tags.at(name) : std::uint64_t{0}; };
+    const auto tag = [&entries](std::uint64_t name) { return tag_value(entries, name); };
     code.init_entries = tag(27) / w;     // DT_INIT_ARRAYSZ
     code.fini_entries = tag(28) / w;     // DT_FINI_ARRAYSZ
     code.preinit_entries = tag(33) / w;  // DT_PREINIT_ARRAYSZ
@@ -279,12 +323,15 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
         return std::nullopt;
     }
     const auto machine = file.number(18, 2);
+    if (!machine) {
+        failure = "its ELF header is cut short";
+        return std::nullopt;
+    }
+    const auto entries = dynamic_entries_in(file, layout, *segments, failure);
+    const auto needed = entries ? needed_in(file, *entries, *segments, failure) : std::nullopt;
     const auto code =
-        machine ? load_time_code_in(file, layout, static_cast<unsigned>(*machine), *segments, failure) : std::nullopt;
+        needed ? load_time_code_in(file, layout, static_cast<unsigned>(*machine), *segments, *entries, failure) : std::nullopt;
     if (!code) {
-        if (!machine) {
-            failure = "its ELF header is cut short";
-        }
         return std::nullopt;
     }
     image.exports = symbols->defined;
@@ -295,5 +342,7 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
     image.fini_entries = code->fini_entries;
     image.preinit_entries = code->preinit_entries;
     image.load_resolver = code->resolver;
+    image.needed = needed->names;
+    image.run_paths = needed->run_paths;
     return image;
 }

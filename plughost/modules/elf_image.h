@@ -22,6 +22,8 @@ struct elf_image {
     // and preinit arrays, and whether it has an indirect function (ifunc) whose resolver it runs.
     std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
     bool load_resolver = false;
+    std::vector<std::string> needed;     // the libraries it needs, by name (DT_NEEDED)
+    std::vector<std::string> run_paths;  // where it has them looked for first (DT_RPATH, DT_RUNPATH), each a list
 };
 
 // Reads `bytes` as an ELF file; on a file that is none, or a malformed one, says why in `failure`.

@@ -1,10 +1,78 @@
 // SPDX-License-Identifier: MIT
 #include "modules/library_exports.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/failure.h"
 #include "modules/elf_image.h"
 #include "modules/module_kind.h"
 #include "modules/pe_image.h"
 #include "system/input_file.h"
+#include "system/open_file.h"
+
+namespace {
+
+// A library that brings more than these with it is read no further.
+constexpr std::size_t bundled_limit = 16;
+
+// The folders of a run path list, $ORIGIN (or ${ORIGIN}) as the library's own folder; an entry
+// with another of the loader's names ($LIB, $PLATFORM) is left out.
+std::vector<std::filesystem::path> run_folders(const std::string &list, const std::filesystem::path &origin) {
+    std::vector<std::filesystem::path> folders;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(':', start);
+        end = end == std::string::npos ? list.size() : end;
+        std::string entry = list.substr(start, end - start);
+        start = end + 1;
+        for (const std::string name : {"${ORIGIN}", "$ORIGIN"}) {
+            if (entry.starts_with(name)) {
+                entry = utf8_name(origin) + entry.substr(name.size());
+            }
+        }
+        if (!entry.empty() && entry.find('$') == std::string::npos) {
+            folders.push_back(utf8_path(entry));
+        }
+    }
+    return folders;
+}
+
+// Each library that `image` needs and its run path finds, once, and those that they bring.
+void add_bundled(const elf_image &image, const std::filesystem::path &path, std::vector<std::string> &bundled) {
+    std::vector<std::filesystem::path> folders;
+    for (const std::string &list : image.run_paths) {
+        for (const std::filesystem::path &folder : run_folders(list, path.parent_path())) {
+            folders.push_back(folder);
+        }
+    }
+    for (const std::string &name : image.needed) {
+        for (const std::filesystem::path &folder : folders) {
+            const std::filesystem::path candidate = folder / utf8_path(name);
+            std::error_code unknown;
+            if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(candidate, unknown)) {
+                continue;
+            }
+            const std::string found = utf8_name(candidate.lexically_normal());
+            if (std::find(bundled.begin(), bundled.end(), found) == bundled.end() && bundled.size() < bundled_limit) {
+                bundled.push_back(found);
+                // One that cannot be read is named all the same; its own checks say why.
+                try {
+                    std::string failure;
+                    const std::vector<unsigned char> file =
+                        read_whole_input(found, module_read_limit, module_read_limit_text, "libraries");
+                    if (const std::optional<elf_image> more = read_elf_image(file, failure)) {
+                        add_bundled(*more, candidate, bundled);
+                    }
+                } catch (const failure &) {
+                }
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 library_linkage linkage_of(const std::string &path, std::string &failure) {
     const std::vector<unsigned char> file = read_whole_input(path, module_read_limit, module_read_limit_text, "libraries");
@@ -32,6 +100,7 @@ library_linkage linkage_of(const std::string &path, std::string &failure) {
         linkage.fini_entries = image->fini_entries;
         linkage.preinit_entries = image->preinit_entries;
         linkage.load_resolver = image->load_resolver;
+        add_bundled(*image, utf8_path(path), linkage.bundled);
     }
     return linkage;
 }

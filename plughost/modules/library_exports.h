@@ -19,6 +19,9 @@ struct library_linkage {
     // runs an indirect function's resolver of its own.
     std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
     bool load_resolver = false;
+    // Of an ELF file: the libraries it brings with it, as paths: those it needs that its own run
+    // path finds ($ORIGIN for its folder), and theirs in turn.
+    std::vector<std::string> bundled;
 };
 
 // The library's linkage; on a file that is no library, `failure` says why and it is empty.

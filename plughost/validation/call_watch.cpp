@@ -131,10 +131,31 @@ void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
     }
 }
 
+// The plug-in, and each library it brings with it that loaded with it.
+std::vector<const plugin_library *> watched_libraries(const plugin_library &library, const std::vector<plugin_library> &bundled) {
+    std::vector<const plugin_library *> libraries{&library};
+    for (const plugin_library &each : bundled) {
+        if (each.loaded()) {
+            libraries.push_back(&each);
+        }
+    }
+    return libraries;
+}
+
+std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) {
+    std::vector<plugin_library> libraries;
+    for (const std::string &path : paths) {
+        libraries.emplace_back(path);
+    }
+    return libraries;
+}
+
 }  // namespace
 
-call_watch::call_watch(const plugin_library &library, double call_timeout, bool windows_dll)
-    : imports_(library, forbidden_functions(), answer_forbidden_call),
+call_watch::call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout,
+                       bool windows_dll)
+    : bundled_(opened_again(bundled)),
+      imports_(watched_libraries(library, bundled_), forbidden_functions(), answer_forbidden_call),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
     start_up_code_of_windows = windows_dll;

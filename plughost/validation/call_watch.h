@@ -6,12 +6,14 @@
 // CMD_WRITE_PALETTE (a plug-in allocates nothing)"); so does a call that has not returned within
 // the time limit ("CMD_WRITE_PALETTE did not return within 5 s"). Outside every call, a Windows
 // DLL's start-up code may call what it imports (validation/start_up_code.h). The checks call the
-// plug-in through `entry()`. One watch at a time.
+// plug-in through `entry()`. The calls of the libraries a plug-in brings with it are its own.
+// One watch at a time.
 #ifndef CALL_WATCH_H
 #define CALL_WATCH_H
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "import_watch.h"
 #include "plugin_library.h"
@@ -25,7 +27,9 @@ struct timed_call {
 
 class call_watch {
 public:
-    call_watch(const plugin_library &library, double call_timeout, bool windows_dll);
+    // `bundled`: the paths of the libraries the plug-in brings with it, loaded with it, whose
+    // calls are watched as its own.
+    call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout, bool windows_dll);
     ~call_watch();
     call_watch(const call_watch &) = delete;
     call_watch &operator=(const call_watch &) = delete;
@@ -39,6 +43,7 @@ public:
     static const char *running_command();
 
 private:
+    std::vector<plugin_library> bundled_;  // each opened again, so that its slots can be found
     import_watch imports_;
     std::atomic<bool> stopping_{false};
     system_thread timer_;  // ends the child when a call runs past the limit

@@ -11,7 +11,7 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
-#include "modules/module_kind.h"
+#include "modules/library_exports.h"
 #include "modules/pe_image.h"
 #include "plugin_library.h"
 #include "plugins/plugin_catalog.h"
@@ -19,7 +19,6 @@
 #include "streams.h"
 #include "system/child_process.h"
 #include "system/fault_answer.h"
-#include "system/input_file.h"
 #include "system/open_file.h"
 #include "system/sandbox.h"
 #include "validation/call_watch.h"
@@ -71,7 +70,10 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     }
     write_counter writes(library);
     plugin.writes = &writes;
-    const call_watch watch(library, call_timeout, looks_like_pe(read_input(plugin.path, module_kind_head).bytes));
+    // Read from its file once: the libraries it brings with it, and whether it is a Windows DLL.
+    std::string unreadable;
+    const library_linkage linkage = linkage_of(plugin.path, unreadable);
+    const call_watch watch(library, linkage.bundled, call_timeout, linkage.windows);
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);

@@ -14,6 +14,7 @@
 #include "plugin_library.h"
 #include "spread_bytes.h"
 #include "streams.h"
+#include "system/open_file.h"
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
 #include "validation/promise_checks.h"
@@ -424,18 +425,39 @@ std::string check_exports(const subject &plugin, process_function) {
     }
     return {};
 }
+// The forbidden imports of the library and of each library it brings with it, whose calls are its own.
 std::string check_imports(const subject &plugin, process_function) {
     std::string failure;
     const library_linkage &linkage = linkage_read_once(plugin, failure);
-    return failure.empty() ? described_imports(forbidden_imports(linkage)) : "its imports cannot be read: " + failure;
+    if (!failure.empty()) {
+        return "its imports cannot be read: " + failure;
+    }
+    std::string found = described_imports(forbidden_imports(linkage));
+    for (const std::string &bundled : linkage.bundled) {
+        std::string unreadable;
+        const library_linkage brought = linkage_of(bundled, unreadable);
+        const std::string name = utf8_name(utf8_path(bundled).filename());
+        const std::string described =
+            unreadable.empty() ? described_imports(forbidden_imports(brought)) : "its imports cannot be read: " + unreadable;
+        if (!described.empty()) {
+            found += (found.empty() ? "" : "; ") + ("its library " + name + ": " + described);
+        }
+    }
+    return found;
 }
 
 // Each forbidden import is the call of it, which the checks that call the plug-in may meet.
 std::vector<std::string> imported_causes(const subject &plugin) {
     std::string failure;
+    const library_linkage &linkage = linkage_read_once(plugin, failure);
     std::vector<std::string> causes;
-    for (const std::string &function : forbidden_imports(linkage_read_once(plugin, failure))) {
+    for (const std::string &function : forbidden_imports(linkage)) {
         causes.push_back(cause_of_call(function));
+    }
+    for (const std::string &bundled : linkage.bundled) {
+        for (const std::string &function : forbidden_imports(linkage_of(bundled, failure))) {
+            causes.push_back(cause_of_call(function));
+        }
     }
     return causes;
 }

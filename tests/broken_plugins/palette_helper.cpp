@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// A library that a test plug-in brings with it, beside it in its folder: its copy allocates a
+// buffer on the way, as a helper library of a vendor's might.
+#include <cstdlib>
+#include <cstring>
+
+extern "C" __attribute__((visibility("default"))) void helper_copy(unsigned char *to, const void *from, std::size_t bytes) {
+    auto *buffer = static_cast<unsigned char *>(std::malloc(bytes + 1));
+    if (buffer == nullptr) {
+        return;
+    }
+    std::memcpy(buffer, from, bytes);
+    std::memcpy(to, buffer, bytes);
+    std::free(buffer);
+}
