@@ -70,7 +70,7 @@ int run_list(const std::vector<std::string> &words) {
             status = exit_failure;
         }
         if (!answer.printed.empty()) {
-            std::cerr << "plughost: " << name << ": printed " << answer.printed.size()
+            std::cerr << "plughost: " << name << ": printed " << answer.printed_bytes
                       << " bytes on its standard output or error; plug-ins print nothing\n";
             status = exit_failure;
         }

@@ -45,8 +45,14 @@ child_answer ask_child(const std::vector<std::string> &words, double timeout) {
     const child_outcome outcome = run_self(job, timeout);
     child_answer result;
     result.printed = outcome.output + outcome.errors;
+    result.printed_bytes = outcome.output_bytes + outcome.errors_bytes;
     if (outcome.how != child_outcome::ending::exited) {
         result.failure = outcome.why;
+        return result;
+    }
+    if (outcome.results_bytes > outcome.results.size()) {
+        result.failure = "it sent " + std::to_string(outcome.results_bytes) + " bytes on its result channel, more than the " +
+                         std::to_string(kept_channel_bytes) + " of any answer";
         return result;
     }
     const auto fields = fields_of(outcome.results);

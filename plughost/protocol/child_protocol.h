@@ -7,6 +7,7 @@
 #ifndef CHILD_PROTOCOL_H
 #define CHILD_PROTOCOL_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct child_answer {
     bool answered = false;            // the job ran to its end and sent its fields
     std::vector<std::string> fields;  // what it sent
     std::string failure;              // where it did not: why, in words
-    std::string printed;              // what the child wrote to its standard output and error
+    std::string printed;              // what the child wrote to its standard output and error: the first of it
+    std::uint64_t printed_bytes = 0;  // how much it wrote there in all
 };
 
 // Runs the job `words` in a copy of this program that may take `timeout` seconds.

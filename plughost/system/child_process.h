@@ -7,6 +7,7 @@
 #define CHILD_PROCESS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,17 @@ struct child_outcome {
     std::string output;   // what the child wrote to its standard output
     std::string errors;   // what the child wrote to its standard error
     std::string results;  // what a copy of this program sent on its result channel
-    std::string why;      // for a child that crashed, timed out or did not start: why, in words
+    // How many bytes it sent on each, of which the first kept_channel_bytes are kept above: a
+    // child that floods a channel costs no more memory than that.
+    std::uint64_t output_bytes = 0, errors_bytes = 0, results_bytes = 0;
+    std::string why;  // for a child that crashed, timed out or did not start: why, in words
 };
+
+constexpr std::size_t kept_channel_bytes = std::size_t{16} << 20;
+
+// Takes `count` more bytes that a child sent on a channel: kept while `kept` holds fewer than
+// kept_channel_bytes, counted in `total` all the same.
+void take_channel_bytes(std::string &kept, std::uint64_t &total, const char *bytes, std::size_t count);
 
 // Called first in such a child: a crash then ends it at once with a reason the parent reads.
 void become_isolated_child();

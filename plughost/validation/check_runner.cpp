@@ -122,7 +122,7 @@ check_outcome check_in_child(const contract_check &check, const subject &plugin,
     } else {
         std::string reason = fields.size() == answer_words ? fields[1] : fields[0];
         if (reason.empty() && check.fails_when_printing && !answer.printed.empty()) {
-            reason = "it printed " + std::to_string(answer.printed.size()) + " bytes, starting \"" +
+            reason = "it printed " + std::to_string(answer.printed_bytes) + " bytes, starting \"" +
                      escaped_text(answer.printed.substr(0, 40)) + "\"";
         }
         outcome.found = {check.title, reason};

@@ -91,6 +91,7 @@ struct run_result {
     int status;
     std::string out;
     std::string err;
+    long most_resident_kib = 0;  // the most memory it and the processes it waited for held at once
 };
 
 // What Wine's launcher leaves on standard output where it fails to start a program: nothing, or
@@ -188,9 +189,10 @@ protected:
             return {-1, "", "cannot run plughost"};
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output.empty() ? read_text(out) : "",
-                without_emulator_lines(read_text(err))};
+                without_emulator_lines(read_text(err)), usage.ru_maxrss};
     }
 
     // Starts plughost with `words` in `folder` (the test's by default) as user `uid` (this one's

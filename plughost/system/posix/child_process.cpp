@@ -77,6 +77,7 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
         return outcome;
     }
     std::string *into[3] = {&outcome.output, &outcome.errors, &outcome.results};
+    std::uint64_t *totals[3] = {&outcome.output_bytes, &outcome.errors_bytes, &outcome.results_bytes};
     pollfd waiting[3];
     for (int c = 0; c < count; ++c) {
         waiting[c] = {channels[c].read, POLLIN, 0};
@@ -114,7 +115,7 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
                 waiting[c].fd = -1;
                 --open_channels;
             } else {
-                into[c]->append(chunk, static_cast<std::size_t>(got));
+                take_channel_bytes(*into[c], *totals[c], chunk, static_cast<std::size_t>(got));
             }
         }
     }

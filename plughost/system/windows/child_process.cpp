@@ -52,8 +52,9 @@ bool open_pipe(pipe_ends &ends) {
     return true;
 }
 
-// Moves what is waiting in `pipe` into `into`; false where nothing was waiting.
-bool drain(HANDLE pipe, std::string &into) {
+// Moves what is waiting in `pipe` into `into`, as far as it keeps, counting it in `total`; false
+// where nothing was waiting.
+bool drain(HANDLE pipe, std::string &into, std::uint64_t &total) {
     DWORD waiting = 0;
     if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) {
         return false;
@@ -64,7 +65,7 @@ bool drain(HANDLE pipe, std::string &into) {
         if (!ReadFile(pipe, chunk, waiting < sizeof chunk ? waiting : sizeof chunk, &got, nullptr) || got == 0) {
             return false;
         }
-        into.append(chunk, got);
+        take_channel_bytes(into, total, chunk, got);
         waiting -= got;
     }
     return true;
@@ -131,12 +132,13 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
     }
     CloseHandle(child.hThread);
     std::string *into[3] = {&outcome.output, &outcome.errors, &outcome.results};
+    std::uint64_t *totals[3] = {&outcome.output_bytes, &outcome.errors_bytes, &outcome.results_bytes};
     // Every channel is read while the child runs, so that a full pipe never stalls it.
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_seconds * 1000);
     bool timed_out = false;
     for (;;) {
         for (int c = 0; c < count; ++c) {
-            drain(channels[c].read, *into[c]);
+            drain(channels[c].read, *into[c], *totals[c]);
         }
         if (WaitForSingleObject(child.hProcess, 10) == WAIT_OBJECT_0) {
             break;
@@ -149,7 +151,7 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
         }
     }
     for (int c = 0; c < count; ++c) {
-        while (!timed_out && drain(channels[c].read, *into[c])) {
+        while (!timed_out && drain(channels[c].read, *into[c], *totals[c])) {
         }
         CloseHandle(channels[c].read);
     }
