@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Runs each fuzzer for FUZZ_SECONDS (default 15) from the seeds in fuzz/corpus, keeping what it
 # finds in build/fuzz/corpus-NAME: the palette fuzzer once for each decode path, the picture,
-# PE, ELF and IFF fuzzers once, all side by side. Builds the fuzz preset first.
+# PE, ELF, IFF and answer fuzzers once, all side by side. Builds the fuzz preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer elf_fuzzer iff_fuzzer
+cmake --build --preset fuzz --target palette_fuzzer picture_fuzzer pe_fuzzer elf_fuzzer iff_fuzzer answer_fuzzer
 mkdir -p build/fuzz/findings
 paths=$(sed -n 's/^PALETTE_DECODE_PATHS:INTERNAL=//p' build/fuzz/CMakeCache.txt | tr ';' ' ')
 
@@ -37,6 +37,7 @@ run picture picture & pids+=($!)
 run pe pe & pids+=($!)
 run elf elf & pids+=($!)
 run iff iff '' 256 & pids+=($!)
+run answer answer & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do
   wait "$pid" || status=1

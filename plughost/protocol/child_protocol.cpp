@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "system/child_process.h"
 
 namespace {
 
@@ -42,7 +41,10 @@ std::optional<std::vector<std::string>> fields_of(const std::string &bytes) {
 child_answer ask_child(const std::vector<std::string> &words, double timeout) {
     std::vector<std::string> job = words;
     job.insert(job.begin(), child_command);
-    const child_outcome outcome = run_self(job, timeout);
+    return answer_of(run_self(job, timeout));
+}
+
+child_answer answer_of(const child_outcome &outcome) {
     child_answer result;
     result.printed = outcome.output + outcome.errors;
     result.printed_bytes = outcome.output_bytes + outcome.errors_bytes;

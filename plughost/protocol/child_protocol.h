@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "system/child_process.h"
+
 // The first word of a child's command line; nobody types it.
 constexpr const char *child_command = "--child";
 
@@ -24,6 +26,10 @@ struct child_answer {
 
 // Runs the job `words` in a copy of this program that may take `timeout` seconds.
 child_answer ask_child(const std::vector<std::string> &words, double timeout);
+
+// What a child's ending and what it sent make of its answer. The child runs the plug-in, which
+// may have written anything on its channels: every byte is read with its length checked.
+child_answer answer_of(const child_outcome &outcome);
 
 // In the child: sends a job's answer to the parent; the child's exit status.
 int answer_parent(const std::vector<std::string> &fields);

@@ -102,8 +102,11 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
 
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout) {
     const double check_timeout = check.loads_itself ? call_timeout : call_timeout * calls_a_check_may_wait_for;
-    const child_answer answer =
-        ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout)}, check_timeout);
+    return outcome_of(
+        check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout)}, check_timeout));
+}
+
+check_outcome outcome_of(const contract_check &check, const child_answer &answer) {
     check_outcome outcome;
     // A child that crashed or hung ended every check that meets the same.
     if (!answer.answered || answer.fields.empty()) {

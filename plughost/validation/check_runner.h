@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/finding.h"
+#include "protocol/child_protocol.h"
 #include "validation/contract_checks.h"
 
 // What a check came to in its child: the finding, the slowest call it made into the plug-in, and
@@ -24,6 +25,9 @@ struct check_outcome {
 
 // Each call of the check may take `call_timeout` seconds; the child ends a call that takes longer.
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout);
+
+// What the answer of a check's child makes of the check, whatever the child sent.
+check_outcome outcome_of(const contract_check &check, const child_answer &answer);
 
 // In the child: the words after the job's name (CHECK KIND PATH TIMEOUT). It answers and ends the
 // child; it returns only where the words name no check or time limit, with the usage status.
