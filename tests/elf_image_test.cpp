@@ -112,10 +112,10 @@ TEST(elf_image, reads_a_plug_in_of_this_build) {
     ASSERT_TRUE(read) << failure;
     EXPECT_EQ(read->exports, std::vector<std::string>{"process"});
     // Nothing of its own runs at load: the start-up code's entry in each array at most.
-    EXPECT_LE(read->init_entries, 1u);
-    EXPECT_LE(read->fini_entries, 1u);
-    EXPECT_EQ(read->preinit_entries, 0u);
-    EXPECT_FALSE(read->load_resolver);
+    EXPECT_LE(read->at_load.init_entries, 1u);
+    EXPECT_LE(read->at_load.fini_entries, 1u);
+    EXPECT_EQ(read->at_load.preinit_entries, 0u);
+    EXPECT_FALSE(read->at_load.resolver);
 }
 
 // What the loader runs of a library's own, as this target's toolchain links it.
@@ -123,16 +123,16 @@ TEST(elf_image, reads_what_runs_at_load_of_this_targets_libraries) {
     std::string failure;
     const std::optional<elf_image> constructor = read_file(BROKEN_PLUGIN_DIRECTORY "/colormap_constructor.so", failure);
     ASSERT_TRUE(constructor) << failure;
-    EXPECT_EQ(constructor->init_entries, 2u);
-    EXPECT_FALSE(constructor->load_resolver);
+    EXPECT_EQ(constructor->at_load.init_entries, 2u);
+    EXPECT_FALSE(constructor->at_load.resolver);
     const std::string resolver_path = BROKEN_PLUGIN_DIRECTORY "/colormap_load_resolver.so";
     if (!std::ifstream(resolver_path)) {
         GTEST_SKIP() << "this target has no indirect functions";
     }
     const std::optional<elf_image> resolver = read_file(resolver_path, failure);
     ASSERT_TRUE(resolver) << failure;
-    EXPECT_TRUE(resolver->load_resolver);
-    EXPECT_LE(resolver->init_entries, 1u);
+    EXPECT_TRUE(resolver->at_load.resolver);
+    EXPECT_LE(resolver->at_load.init_entries, 1u);
 }
 
 TEST(elf_image, refuses_a_file_cut_short_anywhere_with_a_reason) {

@@ -188,11 +188,6 @@ std::optional<needed_libraries> needed_in(const elf_bytes &file, const dynamic_e
     return found;
 }
 
-struct load_time_code {
-    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
-    bool resolver = false;
-};
-
 // What the dynamic section names for the loader to run: the arrays' sizes, and any relocation
 // that calls an indirect function's resolver.
 std::optional<load_time_code> load_time_code_in(const elf_bytes &file, const elf_layout &at, unsigned machine,
@@ -338,10 +333,7 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
     image.imports = symbols->undefined;
     image.thread_storage =
         std::any_of(segments->begin(), segments->end(), [](const segment &each) { return each.type == thread_storage_segment; });
-    image.init_entries = code->init_entries;
-    image.fini_entries = code->fini_entries;
-    image.preinit_entries = code->preinit_entries;
-    image.load_resolver = code->resolver;
+    image.at_load = *code;
     image.needed = needed->names;
     image.run_paths = needed->run_paths;
     return image;

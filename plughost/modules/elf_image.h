@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+// What the loader runs of a library's own at load and unload: the entries of its init, fini and
+// preinit arrays, and whether it has an indirect function (ifunc) whose resolver it runs.
+struct load_time_code {
+    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
+    bool resolver = false;
+};
+
 struct elf_image {
     unsigned bits;  // 32 or 64
     bool big_endian;
     std::vector<std::string> exports;  // defined global and weak dynamic symbols
     std::vector<std::string> imports;  // undefined ones, which other modules give it
     bool thread_storage = false;       // a TLS segment
-    // What the loader runs of the library's own at load and unload: the entries of its init, fini
-    // and preinit arrays, and whether it has an indirect function (ifunc) whose resolver it runs.
-    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
-    bool load_resolver = false;
+    load_time_code at_load;
     std::vector<std::string> needed;     // the libraries it needs, by name (DT_NEEDED)
     std::vector<std::string> run_paths;  // where it has them looked for first (DT_RPATH, DT_RUNPATH), each a list
 };

@@ -96,10 +96,7 @@ library_linkage linkage_of(const std::string &path, std::string &failure) {
         linkage.exports = image->exports;
         linkage.imports = image->imports;
         linkage.thread_storage = image->thread_storage;
-        linkage.init_entries = image->init_entries;
-        linkage.fini_entries = image->fini_entries;
-        linkage.preinit_entries = image->preinit_entries;
-        linkage.load_resolver = image->load_resolver;
+        linkage.at_load = image->at_load;
         add_bundled(*image, utf8_path(path), linkage.bundled);
     }
     return linkage;

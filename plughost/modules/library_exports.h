@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "modules/elf_image.h"
+
 struct library_linkage {
     bool windows = false;                    // a PE file, else ELF
     std::vector<std::string> exports;        // an entry exported by ordinal alone as "#ORDINAL"
@@ -15,10 +17,7 @@ struct library_linkage {
     bool thread_storage = false;             // storage of each thread's own (an ELF TLS segment, a PE TLS directory)
     std::uint64_t thread_storage_bytes = 0;  // of a PE TLS directory: what it gives each thread
     unsigned bits = 0;                       // of a PE file: 32 or 64
-    // Of an ELF file: the entries of its init, fini and preinit arrays, and whether the loader
-    // runs an indirect function's resolver of its own.
-    std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
-    bool load_resolver = false;
+    load_time_code at_load;                  // of an ELF file
     // Of an ELF file: the libraries it brings with it, as paths: those it needs that its own run
     // path finds ($ORIGIN for its folder), and theirs in turn.
     std::vector<std::string> bundled;

@@ -503,11 +503,12 @@ std::string check_load_code(const subject &plugin, process_function) {
     if (!failure.empty()) {
         return "it cannot be read: " + failure;
     }
-    if (linkage.load_resolver) {
+    if (linkage.at_load.resolver) {
         return "it has an indirect function (ifunc), whose resolver the loader runs at load";
     }
-    if (linkage.preinit_entries != 0) {
-        return "its preinit array holds " + std::to_string(linkage.preinit_entries) + " entries, run before any library's";
+    if (linkage.at_load.preinit_entries != 0) {
+        return "its preinit array holds " + std::to_string(linkage.at_load.preinit_entries) +
+               " entries, run before any library's";
     }
     if (built_for_a_sanitizer(linkage)) {
         return {};
@@ -517,11 +518,11 @@ std::string check_load_code(const subject &plugin, process_function) {
                " entries, where the start-up code's own are " + std::to_string(start_up_entries) + ": code of its own runs at " +
                when;
     };
-    if (linkage.init_entries > start_up_entries) {
-        return beyond("init", linkage.init_entries, "load");
+    if (linkage.at_load.init_entries > start_up_entries) {
+        return beyond("init", linkage.at_load.init_entries, "load");
     }
-    if (linkage.fini_entries > start_up_entries) {
-        return beyond("fini", linkage.fini_entries, "unload");
+    if (linkage.at_load.fini_entries > start_up_entries) {
+        return beyond("fini", linkage.at_load.fini_entries, "unload");
     }
     return {};
 }
