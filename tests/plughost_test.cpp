@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <sstream>
 
+#include "decode_path_names.h"
 #include "known_plugins.h"
 #include "plughost_fixture.h"
 #include "process_block.h"
@@ -489,6 +490,29 @@ TEST_F(plughost_test, validate_passes_the_project_plugins) {
     EXPECT_GT(passes, std::size(known_plugins));
     // Where the system gives no watchpoints, the summary goes on with what did not run.
     EXPECT_NE(result.out.find("\nvalidate: " + std::to_string(passes) + " passed, 0 failed"), std::string::npos) << result.out;
+}
+
+// Each decode path keeps the contract as the shipped libraries do: every palette plug-in pinned
+// to each path that this processor runs passes validate.
+TEST_F(plughost_test, validate_passes_every_decode_path_of_the_project_plugins) {
+    std::vector<std::string> words = {"validate", "--only-failed"};
+    for (const decode_path_name &path : decode_path_names) {
+        const std::string folder = target().decode_paths + "/" + path.name;
+        if (!path.runs_here() || !fs::is_directory(folder)) {
+            continue;
+        }
+        for (const known_plugin &plugin : known_plugins) {
+            if (plugin.kind == plugin_kind::palette) {
+                words.push_back(library(folder, plugin.name));
+            }
+        }
+    }
+    if (words.size() == 2) {
+        GTEST_SKIP() << "this build has no palette plug-ins pinned to a path that this processor runs";
+    }
+    const run_result result = run(words);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
 }
 
 // Whether this system lets a process take a seccomp filter, which qemu-user refuses.

@@ -40,7 +40,8 @@ struct plughost_target {
     std::string plugins;
     std::string samples;
     std::string broken;
-    std::string suffix;  // of a library file
+    std::string decode_paths;  // the palette plug-ins pinned to each decode path, a folder each
+    std::string suffix;        // of a library file
     bool windows;
 };
 
@@ -48,7 +49,13 @@ const plughost_target &target() {
     static const plughost_target chosen = [] {
         const char *tree = std::getenv("PLUGHOST_WINDOWS_TREE");
         if (tree == nullptr || *tree == '\0') {
-            return plughost_target{{PLUGHOST_PATH}, PLUGIN_DIRECTORY, SAMPLE_DIRECTORY, BROKEN_PLUGIN_DIRECTORY, ".so", false};
+            return plughost_target{{PLUGHOST_PATH},
+                                   PLUGIN_DIRECTORY,
+                                   SAMPLE_DIRECTORY,
+                                   BROKEN_PLUGIN_DIRECTORY,
+                                   DECODE_PATH_DIRECTORY,
+                                   ".so",
+                                   false};
         }
         const char *arch = std::getenv("PLUGHOST_WINE_ARCH");
         const std::string root = tree;
@@ -56,6 +63,7 @@ const plughost_target &target() {
                                root + "/plugins",
                                root + "/samples",
                                root + "/broken-plugins",
+                               root + "/decode-paths",
                                ".dll",
                                true};
     }();
