@@ -5,8 +5,11 @@
 // of their own types, which can go on.
 #include "import_watch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "import_pass_through.h"
@@ -51,20 +54,31 @@ import_watch::import_watch(const plugin_library &library, std::span<const char *
 import_watch::import_watch(std::span<const plugin_library *const> libraries, std::span<const char *const> functions,
                            handler called) {
     active_handler = called;
-    const std::size_t count = functions.size() < most_functions ? functions.size() : most_functions;
-    for (std::size_t k = 0; k < count; ++k) {
-        watched_names[k] = functions[k];
-    }
+    // Each function imported gets the next stand-in, which knows its name.
+    std::size_t named = 0;
+    const auto stand_in_of = [&named](const char *function) -> std::optional<std::size_t> {
+        for (std::size_t k = 0; k < named; ++k) {
+            if (std::strcmp(watched_names[k], function) == 0) {
+                return k;
+            }
+        }
+        if (named == most_functions) {
+            return std::nullopt;
+        }
+        watched_names[named] = function;
+        return named++;
+    };
     for (const plugin_library *library : libraries) {
         for (const import_slot &slot : import_slots(*library)) {
-            for (std::size_t k = 0; k < count; ++k) {
-                if (slot.function == functions[k]) {
-                    repointed_.emplace_back(slot.address, *slot.address);
-                    void *passing = passing_stand_in(slot.function, *slot.address);
-                    repoint_slot(slot.address, passing != nullptr ? passing : reinterpret_cast<void *>(stand_ins[k]));
-                    break;
-                }
+            const auto watched = std::find_if(functions.begin(), functions.end(),
+                                              [&slot](const char *function) { return slot.function == function; });
+            const auto index = watched != functions.end() ? stand_in_of(*watched) : std::nullopt;
+            if (!index) {
+                continue;
             }
+            repointed_.emplace_back(slot.address, *slot.address);
+            void *passing = passing_stand_in(slot.function, *slot.address);
+            repoint_slot(slot.address, passing != nullptr ? passing : reinterpret_cast<void *>(stand_ins[*index]));
         }
     }
 }

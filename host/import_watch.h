@@ -17,7 +17,8 @@
 class import_watch {
 public:
     using handler = void (*)(const char *function);
-    // At most `most_functions` functions are watched; any beyond them are not.
+    // Of the functions given, those the libraries import are watched, at most `most_functions` of
+    // them; any beyond them are not.
     static constexpr std::size_t most_functions = 256;
 
     import_watch(const plugin_library &library, std::span<const char *const> functions, handler called);

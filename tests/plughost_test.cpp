@@ -802,6 +802,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "
                          "plug-in allocates nothing)",
                          " 1 failed"},
+        validate_refusal{"allocates_by_other_names", "colormap_allocates_otherwise",
+                         "colormap_allocates_otherwise: imports no function that the contract forbids a plug-in: it imports "
+                         "reallocarray (a plug-in allocates nothing), sbrk (a plug-in allocates nothing)",
+                         " not run (it called sbrk during CMD_WRITE_PALETTE (a plug-in allocates nothing), the cause of a "
+                         "failure above)",
+                         "Windows has neither function"},
         // The calls of a library it brings with it are its own: the watch sees them.
         validate_refusal{"brings_an_allocating_library", "colormap_brings_allocator",
                          "colormap_brings_allocator: imports no function that the contract forbids a plug-in: its library "
