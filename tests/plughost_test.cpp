@@ -806,7 +806,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_allocates_otherwise: imports no function that the contract forbids a plug-in: it imports "
                          "reallocarray (a plug-in allocates nothing), sbrk (a plug-in allocates nothing)",
                          " not run (it called sbrk during CMD_WRITE_PALETTE (a plug-in allocates nothing), the cause of a "
-                         "failure above)",
+                         "failure above",
                          "Windows has neither function"},
         // The calls of a library it brings with it are its own: the watch sees them.
         validate_refusal{"brings_an_allocating_library", "colormap_brings_allocator",
@@ -814,7 +814,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "libpalette_helper.so: it imports malloc (a plug-in allocates nothing), free (a plug-in allocates "
                          "nothing)",
                          " not run (it called malloc during CMD_WRITE_PALETTE (a plug-in allocates nothing), the cause of a "
-                         "failure above)",
+                         "failure above",
                          "validate reads the libraries a plug-in brings with it from ELF files"},
         validate_refusal{"constructor_of_its_own", "colormap_constructor",
                          "colormap_constructor: runs nothing of its own at load or unload: its init array holds 2 entries, "
