@@ -2,6 +2,7 @@
 // ELF shared libraries read from their bytes on any machine: either width, either byte order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -111,9 +112,13 @@ TEST(elf_image, reads_a_plug_in_of_this_build) {
     const std::optional<elf_image> read = read_file(PLUGIN_DIRECTORY "/colormap_word12.so", failure);
     ASSERT_TRUE(read) << failure;
     EXPECT_EQ(read->exports, std::vector<std::string>{"process"});
-    // Nothing of its own runs at load: the start-up code's entry in each array at most.
-    EXPECT_LE(read->at_load.init_entries, 1u);
-    EXPECT_LE(read->at_load.fini_entries, 1u);
+    // Nothing of its own runs at load: the start-up code's entry in each array at most, but in a
+    // build for a sanitizer, whose instrumentation adds its own.
+    const bool sanitized = std::any_of(read->imports.begin(), read->imports.end(), [](const std::string &name) {
+        return name.starts_with("__asan_") || name.starts_with("__tsan_") || name.starts_with("__sanitizer_cov");
+    });
+    EXPECT_TRUE(sanitized || read->at_load.init_entries <= 1u) << read->at_load.init_entries;
+    EXPECT_TRUE(sanitized || read->at_load.fini_entries <= 1u) << read->at_load.fini_entries;
     EXPECT_EQ(read->at_load.preinit_entries, 0u);
     EXPECT_FALSE(read->at_load.resolver);
 }
