@@ -412,7 +412,7 @@ TEST_F(plughost_run, keeps_the_habits_of_the_command_line) {
     const run_result both = run({"list", "--plugins", broken, "--plugins", plugins, "--timeout", "2"});
     EXPECT_NE(both.out.find("colormap_noisy "), std::string::npos) << both.out;
     EXPECT_NE(both.out.find("colormap_word12 "), std::string::npos) << both.out;
-    setenv("PLUGHOST_PLUGINS", (broken + (target().suffix == ".dll" ? ";" : ":") + plugins).c_str(), 1);
+    setenv("PLUGHOST_PLUGINS", (broken + list_separator() + plugins).c_str(), 1);
     const run_result listed = run({"list", "--timeout", "2"});
     unsetenv("PLUGHOST_PLUGINS");
     EXPECT_EQ(listed.out, both.out);
@@ -493,12 +493,12 @@ TEST_F(plughost_run, a_plugin_folder_entry_that_is_no_regular_file_is_passed_ove
     ASSERT_EQ(mkfifo(path("plugins/colormap_fifo" + target().suffix).c_str(), 0600), 0);
     const std::string note =
         "plughost: note: " + path("plugins/colormap_fifo" + target().suffix) + " is a FIFO, not a library; passed over\n";
-    const run_result listed = run({"list", "--plugins", path("plugins") + (target().windows ? ";" : ":")});
+    const run_result listed = run({"list", "--plugins", path("plugins") + list_separator()});
     EXPECT_EQ(listed.status, 0) << listed;
     EXPECT_EQ(listed.out, path("plugins") + ":\ncolormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n");
     EXPECT_EQ(listed.err, note);
     const run_result decoded = run({"palette", "colormap_fifo", samples + "/palette_word12.bin", "--plugins",
-                                    path("plugins") + (target().windows ? ";" : ":"), "-o", path("p.raw")});
+                                    path("plugins") + list_separator(), "-o", path("p.raw")});
     EXPECT_EQ(decoded.status, 1);
     EXPECT_EQ(decoded.err,
               note + "plughost: colormap_fifo: no such plug-in in " + path("plugins") + " (plughost list shows them)\n");

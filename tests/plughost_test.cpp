@@ -55,7 +55,7 @@ TEST_F(plughost_test, list_shows_each_plugin_with_kind_entry_size_and_descriptio
 // PLUGHOST_PLUGINS and --plugins are a search path: the folders named, then the installed one,
 // unless the list ends with the separator; a library file is that one plug-in.
 TEST_F(plughost_test, plugin_folders_are_searched_in_order_with_the_installed_folder_last) {
-    const std::string separator = target().windows ? ";" : ":";
+    const std::string separator = list_separator();
     const std::string word12 = "colormap_word12      palette  2 bytes   Red:4 Green:4 Blue:4\n";
     const std::string mine12 = "colormap_mine12      palette  2 bytes   Red:4 Green:4 Blue:4\n";
     fs::create_directory(path("mine"));

@@ -39,7 +39,7 @@ std::vector<std::filesystem::path> run_folders(const std::string &list, const st
 }
 
 // Each library that `image` needs and its run path finds, once, and those that they bring.
-void add_bundled(const elf_image &image, const std::filesystem::path &path, std::vector<std::string> &bundled) {
+void add_bundled(const elf_image &image, const std::filesystem::path &path, std::vector<bundled_library> &bundled) {
     std::vector<std::filesystem::path> folders;
     for (const std::string &list : image.run_paths) {
         for (const std::filesystem::path &folder : run_folders(list, path.parent_path())) {
@@ -47,24 +47,32 @@ void add_bundled(const elf_image &image, const std::filesystem::path &path, std:
         }
     }
     for (const std::string &name : image.needed) {
+        if (name.find('/') != std::string::npos) {
+            continue;
+        }
         for (const std::filesystem::path &folder : folders) {
             const std::filesystem::path candidate = folder / utf8_path(name);
             std::error_code unknown;
-            if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(candidate, unknown)) {
+            if (!std::filesystem::is_regular_file(candidate, unknown)) {
                 continue;
             }
             const std::string found = utf8_name(candidate.lexically_normal());
-            if (std::find(bundled.begin(), bundled.end(), found) == bundled.end() && bundled.size() < bundled_limit) {
-                bundled.push_back(found);
-                // One that cannot be read is named all the same; its own checks say why.
+            const bool known =
+                std::any_of(bundled.begin(), bundled.end(), [&found](const bundled_library &each) { return each.path == found; });
+            if (!known && bundled.size() < bundled_limit) {
+                bundled.push_back({found, {}, {}});
+                // One that cannot be read is named all the same, with why.
+                std::optional<elf_image> more;
                 try {
-                    std::string failure;
                     const std::vector<unsigned char> file =
                         read_whole_input(found, module_read_limit, module_read_limit_text, "libraries");
-                    if (const std::optional<elf_image> more = read_elf_image(file, failure)) {
-                        add_bundled(*more, candidate, bundled);
-                    }
-                } catch (const failure &) {
+                    more = read_elf_image(file, bundled.back().failure);
+                } catch (const failure &unreadable) {
+                    bundled.back().failure = unreadable.message;
+                }
+                if (more) {
+                    bundled.back().imports = more->imports;
+                    add_bundled(*more, candidate, bundled);
                 }
             }
             break;

@@ -10,6 +10,13 @@
 
 #include "modules/elf_image.h"
 
+// A library that another brings with it, as read when that one was read.
+struct bundled_library {
+    std::string path;
+    std::vector<std::string> imports;  // the functions it takes from other modules, by name
+    std::string failure;               // why it cannot be read, where it cannot
+};
+
 struct library_linkage {
     bool windows = false;                    // a PE file, else ELF
     std::vector<std::string> exports;        // an entry exported by ordinal alone as "#ORDINAL"
@@ -18,9 +25,9 @@ struct library_linkage {
     std::uint64_t thread_storage_bytes = 0;  // of a PE TLS directory: what it gives each thread
     unsigned bits = 0;                       // of a PE file: 32 or 64
     load_time_code at_load;                  // of an ELF file
-    // Of an ELF file: the libraries it brings with it, as paths: those it needs that its own run
-    // path finds ($ORIGIN for its folder), and theirs in turn.
-    std::vector<std::string> bundled;
+    // Of an ELF file: the libraries it brings with it: those it needs that its own run path finds
+    // ($ORIGIN for its folder), and theirs in turn.
+    std::vector<bundled_library> bundled;
 };
 
 // The library's linkage; on a file that is no library, `failure` says why and it is empty.

@@ -34,7 +34,12 @@ void take_channel_bytes(std::string &kept, std::uint64_t &total, const char *byt
 void become_isolated_child();
 
 // Runs `program` (found through PATH where it names no folder) with `words` and waits at most
-// `timeout_seconds` for it; a child still running then is ended.
+// `timeout_seconds` for it; a child still running then is ended. `with_results`: it gets a result
+// channel, as a copy of this program. Each platform's.
+child_outcome run_child(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
+                        bool with_results);
+
+// The same without a result channel.
 child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds);
 
 // The same for this program, with a result channel.

@@ -73,7 +73,11 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     // Read from its file once: the libraries it brings with it, and whether it is a Windows DLL.
     std::string unreadable;
     const library_linkage linkage = linkage_of(plugin.path, unreadable);
-    const call_watch watch(library, linkage.bundled, call_timeout, linkage.windows);
+    std::vector<std::string> bundled;
+    for (const bundled_library &each : linkage.bundled) {
+        bundled.push_back(each.path);
+    }
+    const call_watch watch(library, bundled, call_timeout, linkage.windows);
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);

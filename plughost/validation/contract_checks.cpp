@@ -433,12 +433,10 @@ std::string check_imports(const subject &plugin, process_function) {
         return "its imports cannot be read: " + failure;
     }
     std::string found = described_imports(forbidden_imports(linkage));
-    for (const std::string &bundled : linkage.bundled) {
-        std::string unreadable;
-        const library_linkage brought = linkage_of(bundled, unreadable);
-        const std::string name = utf8_name(utf8_path(bundled).filename());
-        const std::string described =
-            unreadable.empty() ? described_imports(forbidden_imports(brought)) : "its imports cannot be read: " + unreadable;
+    for (const bundled_library &bundled : linkage.bundled) {
+        const std::string name = utf8_name(utf8_path(bundled.path).filename());
+        const std::string described = bundled.failure.empty() ? described_imports(forbidden_imports(bundled.imports, false))
+                                                              : "its imports cannot be read: " + bundled.failure;
         if (!described.empty()) {
             found += (found.empty() ? "" : "; ") + ("its library " + name + ": " + described);
         }
@@ -454,8 +452,8 @@ std::vector<std::string> imported_causes(const subject &plugin) {
     for (const std::string &function : forbidden_imports(linkage)) {
         causes.push_back(cause_of_call(function));
     }
-    for (const std::string &bundled : linkage.bundled) {
-        for (const std::string &function : forbidden_imports(linkage_of(bundled, failure))) {
+    for (const bundled_library &bundled : linkage.bundled) {
+        for (const std::string &function : forbidden_imports(bundled.imports, false)) {
             causes.push_back(cause_of_call(function));
         }
     }

@@ -281,11 +281,15 @@ const forbidden forbidden_by_promise[] = {
 }  // namespace
 
 std::vector<std::string> forbidden_imports(const library_linkage &linkage) {
+    return forbidden_imports(linkage.imports, linkage.windows);
+}
+
+std::vector<std::string> forbidden_imports(const std::vector<std::string> &imports, bool windows) {
     std::vector<std::string> found;
     for (const forbidden &each : forbidden_by_promise) {
         for (const char *function : each.functions) {
-            if (std::find(linkage.imports.begin(), linkage.imports.end(), function) != linkage.imports.end() &&
-                !(linkage.windows && imported_by_windows_start_up(function))) {
+            if (std::find(imports.begin(), imports.end(), function) != imports.end() &&
+                !(windows && imported_by_windows_start_up(function))) {
                 found.emplace_back(function);
             }
         }

@@ -15,6 +15,8 @@
 // The library's imports that break the contract, in the order of the promises; a Windows DLL's
 // imports of its start-up code are none of them (their calls are judged as they are made).
 std::vector<std::string> forbidden_imports(const library_linkage &linkage);
+// The same of imports by name, of a Windows DLL where `windows`.
+std::vector<std::string> forbidden_imports(const std::vector<std::string> &imports, bool windows);
 
 // Why such imports break the contract: "it imports fopen (a plug-in opens nothing), ...".
 std::string described_imports(const std::vector<std::string> &functions);

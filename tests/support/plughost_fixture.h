@@ -76,6 +76,9 @@ const std::string &plugins = target().plugins;
 
 std::string library(const std::string &directory, const std::string &name) { return directory + "/" + name + target().suffix; }
 
+// What separates the folders of a path list for the plughost under test.
+std::string list_separator() { return target().windows ? ";" : ":"; }
+
 // What validate and list say of a plug-in that dereferences a null pointer.
 std::string null_access_crash() {
     return target().windows ? "crashed with exception 0xC0000005 (access violation)"

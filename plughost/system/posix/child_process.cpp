@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "plugin_library.h"
 #include "system/child_process.h"
 
 extern char **environ;
@@ -35,7 +34,10 @@ bool open_pipe(pipe_ends &ends, std::string &why) {
     return true;
 }
 
-child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds, bool with_results) {
+}  // namespace
+
+child_outcome run_child(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
+                        bool with_results) {
     child_outcome outcome;
     pipe_ends channels[3];  // standard output, standard error, results
     const int count = with_results ? 3 : 2;
@@ -144,19 +146,7 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
     return outcome;
 }
 
-}  // namespace
-
 void become_isolated_child() {}
-
-child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
-    return run(program, words, timeout_seconds, false);
-}
-
-child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
-    return run(executable_path(), words, timeout_seconds, true);
-}
-
-bool send_to_parent(const std::string &bytes) { return send_to_parent(bytes.data(), bytes.size()); }
 
 bool send_to_parent(const char *bytes, std::size_t count) {
     std::size_t sent = 0;

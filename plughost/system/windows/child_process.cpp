@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "plugin_library.h"
 #include "system/child_process.h"
 #include "windows_text.h"
 
@@ -71,7 +70,10 @@ bool drain(HANDLE pipe, std::string &into, std::uint64_t &total) {
     return true;
 }
 
-child_outcome run(const std::string &program, const std::vector<std::string> &words, double timeout_seconds, bool with_results) {
+}  // namespace
+
+child_outcome run_child(const std::string &program, const std::vector<std::string> &words, double timeout_seconds,
+                        bool with_results) {
     child_outcome outcome;
     std::wstring command_line = quoted(utf16_of(program));
     for (const std::string &word : words) {
@@ -172,23 +174,11 @@ child_outcome run(const std::string &program, const std::vector<std::string> &wo
     return outcome;
 }
 
-}  // namespace
-
 void become_isolated_child() {
     // A crash ends this process with its exception code at once: no dialog, no debugger.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(end_with_the_exception);
 }
-
-child_outcome run_program(const std::string &program, const std::vector<std::string> &words, double timeout_seconds) {
-    return run(program, words, timeout_seconds, false);
-}
-
-child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds) {
-    return run(executable_path(), words, timeout_seconds, true);
-}
-
-bool send_to_parent(const std::string &bytes) { return send_to_parent(bytes.data(), bytes.size()); }
 
 bool send_to_parent(const char *bytes, std::size_t count) {
     wchar_t value[32] = {};
