@@ -2,6 +2,7 @@
 // What counting does alike on every platform; PLATFORM/write_counter.cpp starts and stops it.
 #include "write_counter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -47,6 +48,27 @@ void write_counter::record(const block_write &write) {
     if (active_ != nullptr) {
         active_->writes_.push_back(write);
     }
+}
+
+void write_counter::take_only(FILE *stream, std::size_t bytes) {
+    const std::lock_guard<system_lock> held(recording);
+    std::erase_if(bytes_left_, [stream](const auto &each) { return each.first == stream; });
+    bytes_left_.emplace_back(stream, bytes);
+}
+
+std::size_t write_counter::elements_taken(FILE *stream, std::size_t element_size, std::size_t count) {
+    const std::lock_guard<system_lock> held(recording);
+    if (active_ == nullptr || element_size == 0) {
+        return count;
+    }
+    for (auto &[limited, left] : active_->bytes_left_) {
+        if (limited == stream) {
+            const std::size_t taken = std::min(count, left / element_size);
+            left -= taken * element_size;
+            return taken;
+        }
+    }
+    return count;
 }
 
 std::vector<block_write> write_counter::take(FILE *stream) {

@@ -14,6 +14,7 @@ struct finding {
     check_result result = check_result::passed;
     std::string reason;  // why it failed or did not run; empty where it passed
     std::string check;   // the id of validate's check that made it (`--check ID`); empty for a file's own checks
+    std::string scenario;  // the smallest scenario of the check that failed (`--scenario`), where it has them
 
     finding() = default;
     // Passed where `failure` is empty, else failed for that reason.

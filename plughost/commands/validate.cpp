@@ -3,6 +3,7 @@
 // (this program again, for one check), so a plug-in that crashes, hangs or prints fails that
 // check and the validator goes on.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/shared_options.h"
 #include "commands/commands.h"
+#include "plugins/plugin_catalog.h"
 #include "validation/contract_checks.h"
 #include "validation/report.h"
 #include "validation/validator.h"
@@ -22,7 +24,8 @@ std::string as_path(const std::string &word) { return word.find_first_of("/\\") 
 
 std::string help_text() {
     std::string text =
-        "usage: plughost validate [--only-failed] [--check ID] [--timeout SECONDS] [--format text|json]\n"
+        "usage: plughost validate [--only-failed] [--check ID [--scenario NAME=N,...]] [--timeout SECONDS]\n"
+        "                         [--seed N] [--scenarios N] [--format text|json]\n"
         "                         [--host PROGRAM.exe] [--wine [--windows-plughost PLUGHOST.exe] [--verbose]]\n"
         "                         LIBRARY...\n"
         "Checks each plug-in library (a path; a bare name is a file in this folder) against the\n"
@@ -33,6 +36,10 @@ std::string help_text() {
         "failed. A file that is no shared library fails; so does one of another width or\n"
         "platform, naming the plughost that checks it. --format json prints one object per library\n"
         "instead. Each FAIL line of a check is followed by the command that runs it alone (--check ID).\n"
+        "A check with scenarios (short-write) runs a set that reaches the edges, then N random ones\n"
+        "(--scenarios, default 100) drawn from the seed (--seed, default 1); the first that fails is\n"
+        "shrunk to the smallest that still fails, which the FAIL line's command runs alone\n"
+        "(--scenario NAME=N,...).\n"
         "The checks, those of the library's kind among them, by their IDs:\n";
     for (const contract_check &check : contract_checks()) {
         text += "  " + std::string(check.id) + std::string(16 - std::min<std::size_t>(15, std::strlen(check.id)), ' ') +
@@ -73,10 +80,10 @@ std::string shell_word(const std::string &word) {
     return quoted + "'";
 }
 
-// The command that runs one check again as this run ran it: its limits, host and Wine.
+// The command that runs one check again as this run ran it: its limits, scenarios, host and Wine.
 std::string repeating_words(const arguments &args) {
     std::string words = "plughost validate";
-    for (const char *option : {"--timeout", "--host", "--windows-plughost"}) {
+    for (const char *option : {"--timeout", "--seed", "--scenarios", "--host", "--windows-plughost"}) {
         if (const auto value = args.value(option)) {
             words += " " + std::string(option) + " " + shell_word(*value);
         }
@@ -84,10 +91,37 @@ std::string repeating_words(const arguments &args) {
     return args.flag("--wine") ? words + " --wine" : words;
 }
 
+// Random scenarios beyond this many would make a check's child run past its time limit.
+constexpr std::int64_t most_random_scenarios = 100000;
+
+// --scenario names one scenario of the one check asked for, of a plug-in of either kind.
+void check_scenario_option(const std::optional<std::string> &only_check, const std::string &text) {
+    const contract_check *check = only_check ? find_check(*only_check) : nullptr;
+    if (check == nullptr || check->scenarios == nullptr) {
+        std::string with;
+        for (const contract_check &each : contract_checks()) {
+            with += each.scenarios != nullptr ? (with.empty() ? "" : ", ") + std::string(each.id) : "";
+        }
+        fail_usage("validate: --scenario needs --check ID of a check with scenarios (" + with + ")");
+    }
+    std::string failures;
+    for (const plugin_kind kind : {plugin_kind::palette, plugin_kind::picture}) {
+        std::string failure;
+        if (const scenario_family *family = check->scenarios(kind)) {
+            if (scenario_of_text(*family, text, failure)) {
+                return;
+            }
+            failures += (failures.empty() ? "" : "; ") + std::string("of a ") + kind_word(kind) + " plug-in, " + failure;
+        }
+    }
+    fail_usage("validate: --scenario " + text + " is no scenario of " + check->id + ": " + failures);
+}
+
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words, {"--host", "--timeout", "--format", "--windows-plughost", "--check"},
+    const arguments args("validate", words,
+                         {"--host", "--timeout", "--format", "--windows-plughost", "--check", "--scenario", "--seed", "--scenarios"},
                          {"--only-failed", "--wine", "--verbose"});
     if (args.help()) {
         std::cout << help_text();
@@ -110,8 +144,15 @@ int run_validate(const std::vector<std::string> &words) {
         }
         fail_usage("validate: --check " + *only_check + " is no check; the checks are " + ids);
     }
+    scenario_choice scenarios;
+    scenarios.seed = static_cast<std::uint64_t>(args.integer("--seed", 0, INT64_MAX, 1));
+    scenarios.random = static_cast<std::size_t>(args.integer("--scenarios", 0, most_random_scenarios, 100));
+    scenarios.only = args.value("--scenario");
+    if (scenarios.only) {
+        check_scenario_option(only_check, *scenarios.only);
+    }
     const validator checking({child_timeout(args), args.value("--host"), args.flag("--wine"), args.value("--windows-plughost"),
-                              args.flag("--verbose"), only_check});
+                              args.flag("--verbose"), only_check, scenarios});
     report_listener printing;
     if (text) {
         const std::string repeat = repeating_words(args);
@@ -121,8 +162,9 @@ int run_validate(const std::vector<std::string> &words) {
                 std::cout << (passed ? "PASS " : "FAIL ") << report.name << ": " << found.title
                           << (passed ? "" : ": " + found.reason) << std::endl;
                 if (!passed && !found.check.empty()) {
-                    std::cout << "  repeat it: " << repeat << " --check " << found.check << " " << shell_word(report.path)
-                              << std::endl;
+                    std::cout << "  repeat it: " << repeat << " --check " << found.check
+                              << (found.scenario.empty() ? "" : " --scenario " + shell_word(found.scenario)) << " "
+                              << shell_word(report.path) << std::endl;
                 }
             }
         };

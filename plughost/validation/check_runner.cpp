@@ -27,11 +27,11 @@
 namespace {
 
 // The words of a check's answer: the result, the reason, the slowest call's command and seconds,
-// why the sandbox was not up (empty where it was), and the causes of a failure that can spoil
-// other checks, a line each. An answer of the reason and its cause, as the call watch gives when
+// why the sandbox was not up (empty where it was), the causes of a failure that can spoil other
+// checks, a line each, and the scenario that failed (empty where it has none). An answer of the reason and its cause, as the call watch gives when
 // it ends a check, or of the reason alone, as the sandbox gives, is a failure.
 constexpr const char *passed_word = "passed", *failed_word = "failed", *not_run_word = "not run";
-constexpr std::size_t answer_words = 6;
+constexpr std::size_t answer_words = 7;
 
 std::string joined_causes(const contract_check &check, const subject &plugin, const std::string &reason) {
     std::string lines;
@@ -62,11 +62,11 @@ std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word
 std::vector<std::string> run_check(const contract_check &check, subject plugin, double call_timeout) {
     if (check.loads_itself) {
         const std::string reason = check.run(plugin, nullptr);
-        return {reason.empty() ? passed_word : failed_word, reason, "", "", "", joined_causes(check, plugin, reason)};
+        return {reason.empty() ? passed_word : failed_word, reason, "", "", "", joined_causes(check, plugin, reason), ""};
     }
     plugin_library library(plugin.path);
     if (library.entry() == nullptr) {
-        return {failed_word, library.failure(), "", "", "", library.failure()};
+        return {failed_word, library.failure(), "", "", "", library.failure(), ""};
     }
     write_counter writes(library);
     plugin.writes = &writes;
@@ -86,7 +86,8 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     answer_faults(call_watch::running_command);
     const std::string sandbox_down = enter_sandbox(call_watch::running_command);
     std::vector<std::string> answer;
-    std::string causes;
+    std::string causes, failed_scenario;
+    plugin.scenario_found = &failed_scenario;
     try {
         const std::string reason = check.run(plugin, watch.entry());
         answer = {reason.empty() ? passed_word : failed_word, reason};
@@ -99,6 +100,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     answer.push_back(std::to_string(slowest.seconds));
     answer.push_back(sandbox_down);
     answer.push_back(causes);
+    answer.push_back(failed_scenario);
     return answer;
 }
 
@@ -106,8 +108,11 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
 
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout) {
     const double check_timeout = check.loads_itself ? call_timeout : call_timeout * calls_a_check_may_wait_for;
-    return outcome_of(
-        check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout)}, check_timeout));
+    const scenario_choice &scenarios = plugin.scenarios;
+    return outcome_of(check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
+                                        std::to_string(scenarios.seed), std::to_string(scenarios.random),
+                                        scenarios.only ? "=" + *scenarios.only : ""},
+                                       check_timeout));
 }
 
 check_outcome outcome_of(const contract_check &check, const child_answer &answer) {
@@ -138,6 +143,9 @@ check_outcome outcome_of(const contract_check &check, const child_answer &answer
         outcome.slowest_command = fields[2];
         outcome.slowest_seconds = std::strtod(fields[3].c_str(), nullptr);
         outcome.sandbox_down = fields[4];
+        if (outcome.found.result == check_result::failed) {
+            outcome.found.scenario = fields[6];
+        }
     }
     return outcome;
 }
@@ -150,7 +158,12 @@ int check_job(const std::vector<std::string> &words) {
     }
     const std::string &path = words.at(2);
     const std::string name = utf8_name(utf8_path(path).stem());
-    const subject plugin{path, name, kind_of_word(words.at(1)), find_known_plugin(name)};
+    subject plugin{path, name, kind_of_word(words.at(1)), find_known_plugin(name)};
+    plugin.scenarios.seed = std::strtoull(words.at(4).c_str(), nullptr, 10);
+    plugin.scenarios.random = std::strtoull(words.at(5).c_str(), nullptr, 10);
+    if (const std::string &only = words.at(6); !only.empty()) {
+        plugin.scenarios.only = only.substr(1);
+    }
     std::vector<std::string> answer;
     try {
         answer = run_check(*check, plugin, call_timeout);

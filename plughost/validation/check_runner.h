@@ -29,8 +29,9 @@ check_outcome check_in_child(const contract_check &check, const subject &plugin,
 // What the answer of a check's child makes of the check, whatever the child sent.
 check_outcome outcome_of(const contract_check &check, const child_answer &answer);
 
-// In the child: the words after the job's name (CHECK KIND PATH TIMEOUT). It answers and ends the
-// child; it returns only where the words name no check or time limit, with the usage status.
+// In the child: the words after the job's name (CHECK KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO,
+// the last one empty where no scenario is named). It answers and ends the child; it returns only
+// where the words name no check or time limit, with the usage status.
 int check_job(const std::vector<std::string> &words);
 
 #endif

@@ -22,3 +22,13 @@ std::vector<unsigned char> lines_without_gaps(const unsigned char *source, const
     }
     return out;
 }
+
+std::string described_writes(const std::vector<block_write> &writes) {
+    std::string text = std::to_string(writes.size()) + (writes.size() == 1 ? " block write" : " block writes");
+    std::string each;
+    for (std::size_t k = 0; k < writes.size() && k < 4; ++k) {
+        each += (k == 0 ? "" : ", ") + std::to_string(writes[k].count) + " x " + std::to_string(writes[k].element_size) +
+                (writes[k].element_size == 1 ? " byte" : " bytes");
+    }
+    return writes.empty() ? text : text + " (" + each + (writes.size() > 4 ? ", ..." : "") + ")";
+}

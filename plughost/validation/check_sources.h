@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The sources that the checks hand a plug-in, and what a correct plug-in makes of them.
+// The sources that the checks hand a plug-in, what a correct plug-in makes of them, and how the
+// checks tell of its block writes.
 #ifndef CHECK_SOURCES_H
 #define CHECK_SOURCES_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "plugin_client.h"
+#include "write_counter.h"
 
 // 2 rows of 3 planes of 4-byte lines, each followed by 2 gap bytes: 36 source bytes.
 constexpr picture_geometry worked_example{4, 2, 2, 3};
@@ -18,5 +21,8 @@ std::vector<unsigned char> palette_source(std::size_t count, std::int32_t entry_
 
 // The lines of a picture of `geometry` from `source`, back to back, without their gaps.
 std::vector<unsigned char> lines_without_gaps(const unsigned char *source, const picture_geometry &geometry);
+
+// Block writes as messages show them: "2 block writes (3 x 1 byte, 1 x 3 bytes)".
+std::string described_writes(const std::vector<block_write> &writes);
 
 #endif

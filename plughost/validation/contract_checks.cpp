@@ -18,6 +18,7 @@
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
 #include "validation/promise_checks.h"
+#include "validation/short_write_check.h"
 #include "validation/start_up_code.h"
 
 namespace {
@@ -31,17 +32,6 @@ std::string expect_error(const process_block &block, std::int32_t expected, cons
         return {};
     }
     return std::string("error is ") + std::to_string(block.error) + " after " + after + ", not " + std::to_string(expected);
-}
-
-// Block writes as messages show them: "2 block writes (3 x 1 byte, 1 x 3 bytes)".
-std::string described_writes(const std::vector<block_write> &writes) {
-    std::string text = std::to_string(writes.size()) + (writes.size() == 1 ? " block write" : " block writes");
-    std::string each;
-    for (std::size_t k = 0; k < writes.size() && k < 4; ++k) {
-        each += (k == 0 ? "" : ", ") + std::to_string(writes[k].count) + " x " + std::to_string(writes[k].element_size) +
-                (writes[k].element_size == 1 ? " byte" : " bytes");
-    }
-    return writes.empty() ? text : text + " (" + each + (writes.size() > 4 ? ", ..." : "") + ")";
 }
 
 // Why the writes a call made to `stream` are not one block write of `bytes` elements of 1 byte;
@@ -333,69 +323,6 @@ std::string check_picture_write(const subject &plugin, process_function process)
     return {};
 }
 
-std::string check_short_write(const subject &plugin, process_function process) {
-    FILE *full = plugin.refusing_stream;
-    if (full == nullptr) {
-        return "no stream that refuses writes could be opened";
-    }
-    const std::vector<unsigned char> source = spread_bytes(4096);
-    guarded_record record;
-    process_block &block = record.block();
-    block.data = source.data();
-    block.output = full;
-    if (plugin.kind == plugin_kind::palette) {
-        block.command = CMD_WRITE_PALETTE;
-        block.entry_count = 4;
-    } else {
-        block.command = CMD_WRITE_PICTURE;
-        set_geometry(block, {4, 0, 1, 1});
-    }
-    block.error = 0;
-    record.settle();
-    process(&block);
-    if (auto changed = record.changed_outside(); !changed.empty()) {
-        return changed;
-    }
-    if (auto error = expect_error(block, 1, "a write to a full device"); !error.empty()) {
-        return error;
-    }
-    const std::int32_t command = block.command;
-    block.command = 5;
-    process(&block);
-    if (auto error = expect_error(block, 0, "the next call"); !error.empty()) {
-        return error;
-    }
-    // error tells of the last call alone: a write that gets through after a short one clears it.
-    memory_stream out;
-    block.command = command;
-    block.error = 1;
-    block.output = out.stream();
-    process(&block);
-    if (auto error = expect_error(block, 0, "a good write after a short one"); !error.empty()) {
-        return error;
-    }
-    if (plugin.kind != plugin_kind::picture) {
-        return {};
-    }
-    // At the first short write of several lines, no further line.
-    if (plugin.writes != nullptr) {
-        plugin.writes->take(full);
-    }
-    block.output = full;
-    set_geometry(block, {4, 2, 3, 2});
-    process(&block);
-    if (auto error = expect_error(block, 1, "6 lines to a full device"); !error.empty()) {
-        return error;
-    }
-    if (plugin.writes != nullptr && plugin.writes->counting()) {
-        if (const std::vector<block_write> writes = plugin.writes->take(full); writes.size() != 1) {
-            return "6 lines to a full device came in " + described_writes(writes) +
-                   ", not the first line's alone, after which no line follows";
-        }
-    }
-    return {};
-}
-
 // The library's linkage, read from its file once in a check's child, whose checks and causes
 // may each ask for it.
 const library_linkage &linkage_read_once(const subject &plugin, std::string &failure) {
@@ -584,7 +511,7 @@ const contract_check checks[] = {
     {"threads", "CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, writes as alone", applies::picture,
      nullptr, false, false, check_threads},
     {"short-write", "a short write sets error and ends the write, and the next call clears it", applies::with_a_kind, nullptr,
-     false, false, check_short_write},
+     false, false, check_short_write, nullptr, short_write_scenarios},
     {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,
      check_silence},
 };

@@ -12,6 +12,7 @@
 
 #include "known_plugins.h"
 #include "process_block.h"
+#include "validation/scenarios.h"
 #include "write_counter.h"
 
 struct subject {
@@ -21,6 +22,8 @@ struct subject {
     const known_plugin *known;        // this project's own plug-in of that name, if any
     write_counter *writes = nullptr;  // in the child: the library's block writes, where they are counted
     FILE *refusing_stream = nullptr;  // in the child: a stream on which every write fails, opened before the sandbox
+    scenario_choice scenarios{};      // which scenarios a check that takes them runs
+    std::string *scenario_found = nullptr;  // in the child: where such a check leaves the scenario that failed
 };
 
 // Thrown by a check that cannot run here, with why ("the system gives no hardware watchpoints").
@@ -46,6 +49,9 @@ struct contract_check {
     // Where it failed, the causes it found that can spoil other checks (as a call watch names
     // them: "call malloc"); null where its failures are its own.
     std::vector<std::string> (*causes)(const subject &plugin) = nullptr;
+    // The scenarios it runs for a plug-in of a kind, which --scenario may name one of; null where
+    // its cases are fixed.
+    const scenario_family *(*scenarios)(std::optional<plugin_kind> kind) = nullptr;
 };
 
 // The cause of a failure that a call of `function` makes, wherever it is found.

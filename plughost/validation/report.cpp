@@ -247,7 +247,8 @@ std::string json_report(const std::vector<library_report> &reports) {
             out += (f == 0 ? "\n" : ",\n") + std::string("    {\"name\": ") + json_text(each.title) +
                    ", \"result\": " + json_text(result_words[static_cast<int>(each.result)]) +
                    ", \"reason\": " + json_text(each.reason) +
-                   (each.check.empty() ? std::string() : ", \"check\": " + json_text(each.check)) + "}";
+                   (each.check.empty() ? std::string() : ", \"check\": " + json_text(each.check)) +
+                   (each.scenario.empty() ? std::string() : ", \"scenario\": " + json_text(each.scenario)) + "}";
         }
         out += "\n  ], \"notes\": [";
         for (std::size_t n = 0; n < report.notes.size(); ++n) {
@@ -292,6 +293,9 @@ std::optional<std::vector<library_report>> reports_of_json(const std::string &te
             }
             if (const std::string *id = string_member(check, "check")) {
                 report.findings.back().check = *id;
+            }
+            if (const std::string *failed = string_member(check, "scenario")) {
+                report.findings.back().scenario = *failed;
             }
         }
         for (const json_value &note : notes->items) {

@@ -107,6 +107,45 @@ private:
     std::map<std::string, int> spoiled_;
 };
 
+// A check's failure in a scenario shrunk as far as it still fails: each scenario tried runs alone,
+// in a child of its own, as --scenario runs it, and fails for the same causes. A failure that
+// only comes after the scenarios before it says so, and names none.
+constexpr int most_shrinking_children = 64;
+
+check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin, const check_outcome &failed,
+                                     double timeout) {
+    const scenario_family *family = check.scenarios != nullptr ? check.scenarios(plugin.kind) : nullptr;
+    std::string unreadable;
+    const std::optional<scenario> first =
+        family != nullptr ? scenario_of_text(*family, failed.found.scenario, unreadable) : std::nullopt;
+    if (!first) {
+        return failed;
+    }
+    const auto alone = [&](const scenario &numbers) {
+        plugin.scenarios.only = scenario_text(*family, numbers);
+        return check_in_child(check, plugin, timeout);
+    };
+    check_outcome smallest = alone(*first);
+    if (smallest.found.result != check_result::failed) {
+        check_outcome kept = failed;
+        kept.found.reason += " (after the scenarios before it; alone it passes)";
+        kept.found.scenario.clear();
+        return kept;
+    }
+    shrunk(
+        *family, *first,
+        [&](const scenario &smaller) {
+            check_outcome outcome = alone(smaller);
+            if (outcome.found.result != check_result::failed || outcome.causes != smallest.causes) {
+                return false;
+            }
+            smallest = std::move(outcome);
+            return true;
+        },
+        most_shrinking_children);
+    return smallest;
+}
+
 // The options that the Windows plughost.exe is handed under Wine: the same limits and host.
 std::vector<std::string> wine_options(const validation_options &options) {
     std::vector<std::string> words = {"--timeout", seconds_text(options.timeout)};
@@ -115,6 +154,11 @@ std::vector<std::string> wine_options(const validation_options &options) {
     }
     if (options.only_check) {
         words.insert(words.end(), {"--check", *options.only_check});
+    }
+    const scenario_choice &scenarios = options.scenarios;
+    words.insert(words.end(), {"--seed", std::to_string(scenarios.seed), "--scenarios", std::to_string(scenarios.random)});
+    if (scenarios.only) {
+        words.insert(words.end(), {"--scenario", *scenarios.only});
     }
     return words;
 }
@@ -143,6 +187,7 @@ library_report validator::validate(const std::string &path, const report_listene
     report.name = utf8_name(utf8_path(path).stem());
     report_maker made(report, listener, options_.only_check);
     subject plugin{report.path, report.name, kind_by_name(report.name), find_known_plugin(report.name)};
+    plugin.scenarios = options_.scenarios;
 
     // Hosts tell a plug-in's kind by its name alone.
     if (!plugin.kind) {
@@ -237,7 +282,10 @@ library_report validator::validate(const std::string &path, const report_listene
         if (!applies_to(check, plugin.kind) || (options_.only_check && *options_.only_check != check.id)) {
             continue;
         }
-        const check_outcome outcome = check_in_child(check, plugin, options_.timeout);
+        check_outcome outcome = check_in_child(check, plugin, options_.timeout);
+        if (outcome.found.result == check_result::failed && !outcome.found.scenario.empty() && !options_.scenarios.only) {
+            outcome = shrunk_to_the_smallest(check, plugin, outcome, options_.timeout);
+        }
         finding found = spoiled.judged(outcome);
         found.check = check.id;
         made.add(found);

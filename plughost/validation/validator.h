@@ -12,6 +12,7 @@
 #include "modules/module_kind.h"
 #include "modules/windows_module_checks.h"
 #include "validation/report.h"
+#include "validation/scenarios.h"
 
 struct validation_options {
     double timeout = 5;                           // each check's child, in seconds
@@ -20,6 +21,7 @@ struct validation_options {
     std::optional<std::string> windows_plughost;  // the plughost.exe that runs them there
     bool verbose = false;                         // Wine's own messages shown
     std::optional<std::string> only_check;        // the id of the one check to run (--check)
+    scenario_choice scenarios;                    // of the checks that take them (--seed, --scenarios, --scenario)
 };
 
 // What the caller hears as a library's report grows: each finding, and each note.

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "validation/scenarios.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "validation/contract_checks.h"
+
+namespace {
+
+// Smaller values of one number to try, the smallest first: the least, halfway there, one less.
+std::vector<std::int64_t> smaller_values(std::int64_t value, std::int64_t least) {
+    std::vector<std::int64_t> values;
+    for (const std::int64_t each : {least, least + (value - least) / 2, value - 1}) {
+        if (each < value && each >= least && std::find(values.begin(), values.end(), each) == values.end()) {
+            values.push_back(each);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+std::int64_t scenario_draw::between(std::int64_t least, std::int64_t most) {
+    // SplitMix64: small, and the same numbers from a seed on every platform and library.
+    state_ += 0x9E3779B97F4A7C15u;
+    std::uint64_t mixed = state_;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
+    mixed ^= mixed >> 31;
+    const auto span = static_cast<std::uint64_t>(most - least) + 1;
+    return least + static_cast<std::int64_t>(span == 0 ? mixed : mixed % span);
+}
+
+std::string scenario_text(const scenario_family &family, const scenario &values) {
+    std::string text;
+    for (std::size_t k = 0; k < family.parameters.size() && k < values.size(); ++k) {
+        text += (k == 0 ? "" : ",") + std::string(family.parameters[k].name) + "=" + std::to_string(values[k]);
+    }
+    return text;
+}
+
+std::optional<scenario> scenario_of_text(const scenario_family &family, const std::string &text, std::string &failure) {
+    const auto names = [&family] {
+        std::string all;
+        for (const scenario_parameter &each : family.parameters) {
+            all += (all.empty() ? "" : ",") + std::string(each.name) + "=N";
+        }
+        return all;
+    };
+    scenario values(family.parameters.size());
+    std::vector<bool> given(family.parameters.size());
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        const std::size_t equals = part.find('=');
+        const std::string name = part.substr(0, equals);
+        const auto parameter = std::find_if(family.parameters.begin(), family.parameters.end(),
+                                            [&name](const scenario_parameter &each) { return name == each.name; });
+        if (equals == std::string::npos || parameter == family.parameters.end()) {
+            failure = "\"" + part + "\" is no NAME=N of this check's scenarios, which are " + names();
+            return std::nullopt;
+        }
+        const auto k = static_cast<std::size_t>(parameter - family.parameters.begin());
+        std::int64_t value = 0;
+        const char *first = part.data() + equals + 1, *last = part.data() + part.size();
+        const auto [stop, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || stop != last || first == last || value < parameter->least || value > parameter->most) {
+            failure = parameter->name + std::string(" is ") + std::string(first, last) + ", not a whole number from " +
+                      std::to_string(parameter->least) + " to " + std::to_string(parameter->most);
+            return std::nullopt;
+        }
+        if (given[k]) {
+            failure = parameter->name + std::string(" is given twice");
+            return std::nullopt;
+        }
+        values[k] = value;
+        given[k] = true;
+        start = end + 1;
+    }
+    if (std::find(given.begin(), given.end(), false) != given.end()) {
+        failure = "a scenario gives every number of " + names();
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::optional<scenario_failure> first_failure(const scenario_family &family, const scenario_choice &choice,
+                                              const std::function<std::string(const scenario &)> &run) {
+    if (choice.only) {
+        std::string failure;
+        const std::optional<scenario> only = scenario_of_text(family, *choice.only, failure);
+        if (!only) {
+            throw check_not_run{"--scenario " + *choice.only + ": " + failure};
+        }
+        const std::string reason = run(*only);
+        return reason.empty() ? std::nullopt : std::optional<scenario_failure>({scenario_text(family, *only), reason});
+    }
+    std::optional<scenario> failing;
+    std::string reason;
+    for (const scenario &each : family.at_the_edges) {
+        if (reason = run(each); !reason.empty()) {
+            failing = each;
+            break;
+        }
+    }
+    scenario_draw draw(choice.seed);
+    for (std::size_t k = 0; !failing && k < choice.random; ++k) {
+        const scenario each = family.random(draw);
+        if (reason = run(each); !reason.empty()) {
+            failing = each;
+        }
+    }
+    if (!failing) {
+        return std::nullopt;
+    }
+    return scenario_failure{scenario_text(family, *failing), reason};
+}
+
+scenario shrunk(const scenario_family &family, scenario failing, const std::function<bool(const scenario &)> &fails,
+                int most_tries) {
+    int tries = 0;
+    for (bool smaller_found = true; smaller_found && tries < most_tries;) {
+        smaller_found = false;
+        for (std::size_t k = 0; k < failing.size() && !smaller_found && tries < most_tries; ++k) {
+            for (const std::int64_t value : smaller_values(failing[k], family.parameters[k].least)) {
+                scenario smaller = failing;
+                smaller[k] = value;
+                ++tries;
+                if (fails(smaller)) {
+                    failing = smaller;
+                    smaller_found = true;
+                    break;
+                }
+                if (tries == most_tries) {
+                    break;
+                }
+            }
+        }
+    }
+    return failing;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The scenarios of a check that takes them: each a few named whole numbers, written as the
+// command line takes them ("entries=4,takes=1"). A check runs a list chosen to reach the edges,
+// then random ones drawn from a seed, and stops at the first that fails; validate then shrinks
+// it, one number at a time, to the smallest that still fails when it runs alone, which is what
+// the failure names and --scenario runs again.
+#ifndef SCENARIOS_H
+#define SCENARIOS_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct scenario_parameter {
+    const char *name;
+    std::int64_t least;
+    std::int64_t most;
+};
+
+using scenario = std::vector<std::int64_t>;  // a value for each parameter, in their order
+
+// Draws the numbers of random scenarios, the same for a seed on every platform.
+class scenario_draw {
+public:
+    explicit scenario_draw(std::uint64_t seed) : state_(seed) {}
+    // A number from `least` to `most`, both included.
+    std::int64_t between(std::int64_t least, std::int64_t most);
+
+private:
+    std::uint64_t state_;
+};
+
+struct scenario_family {
+    std::span<const scenario_parameter> parameters;
+    std::vector<scenario> at_the_edges;
+    scenario (*random)(scenario_draw &draw);
+};
+
+// Which scenarios a check runs: the edges and `random` more from `seed`, or the one named.
+struct scenario_choice {
+    std::uint64_t seed = 1;
+    std::size_t random = 100;
+    std::optional<std::string> only;  // as written on the command line
+};
+
+// "entries=4,takes=1".
+std::string scenario_text(const scenario_family &family, const scenario &values);
+// The scenario that `text` names, each parameter once and within its limits; else nothing, and
+// why in `failure`.
+std::optional<scenario> scenario_of_text(const scenario_family &family, const std::string &text, std::string &failure);
+
+struct scenario_failure {
+    std::string scenario;  // its text
+    std::string reason;
+};
+
+// Runs the chosen scenarios through `run`, which says why one fails (empty where it passes);
+// the first failure, or nothing.
+std::optional<scenario_failure> first_failure(const scenario_family &family, const scenario_choice &choice,
+                                              const std::function<std::string(const scenario &)> &run);
+
+// The smallest scenario from `failing` on that still `fails`, each number in turn tried at its
+// least, halfway there and one less, until none of them fails; at most `most_tries` are tried.
+scenario shrunk(const scenario_family &family, scenario failing, const std::function<bool(const scenario &)> &fails,
+                int most_tries);
+
+#endif

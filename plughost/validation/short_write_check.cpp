@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+#include "validation/short_write_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "guarded_record.h"
+#include "plugin_client.h"
+#include "spread_bytes.h"
+#include "streams.h"
+#include "validation/check_sources.h"
+
+namespace {
+
+constexpr std::size_t no_limit = std::numeric_limits<std::size_t>::max();
+
+// A palette write of `entries` to a stream that takes `takes` bytes of it.
+const scenario_parameter palette_parameters[] = {{"entries", 0, 256}, {"takes", 0, 768}};
+// A picture write of `rows` x `planes` lines to a stream that takes `takes` bytes of it.
+const scenario_parameter picture_parameters[] = {
+    {"line_bytes", 0, 64}, {"line_gap", 0, 8}, {"rows", 0, 4}, {"planes", 0, 4}, {"takes", 0, 1024}};
+
+scenario random_palette(scenario_draw &draw) {
+    const std::int64_t entries = draw.between(0, 256);
+    return {entries, draw.between(0, 3 * entries)};
+}
+
+scenario random_picture(scenario_draw &draw) {
+    const std::int64_t line_bytes = draw.between(0, 64), line_gap = draw.between(0, 8), rows = draw.between(0, 4),
+                       planes = draw.between(0, 4);
+    return {line_bytes, line_gap, rows, planes, draw.between(0, line_bytes * rows * planes)};
+}
+
+// None of the bytes, one, all but one and all; of pictures also within the first, a middle and
+// the last line, at a line's end, with gap 0 and with lines of no bytes.
+const scenario_family palette_family{
+    palette_parameters,
+    {{4, 0}, {1, 0}, {1, 1}, {1, 2}, {4, 1}, {4, 11}, {4, 12}, {16, 24}, {255, 764}, {256, 0}, {256, 767}, {256, 768}, {0, 0}},
+    random_palette};
+const scenario_family picture_family{picture_parameters,
+                                     {{4, 0, 1, 1, 0},
+                                      {4, 2, 3, 2, 0},
+                                      {4, 2, 3, 2, 1},
+                                      {4, 2, 3, 2, 9},
+                                      {4, 2, 3, 2, 12},
+                                      {4, 2, 3, 2, 20},
+                                      {4, 2, 3, 2, 23},
+                                      {4, 2, 3, 2, 24},
+                                      {4, 0, 3, 2, 10},
+                                      {0, 3, 2, 2, 0},
+                                      {64, 8, 4, 4, 1023}},
+                                     random_picture};
+
+std::string expect_error(const process_block &block, std::int32_t expected, const std::string &after) {
+    return block.error == expected
+               ? std::string()
+               : "error is " + std::to_string(block.error) + " after " + after + ", not " + std::to_string(expected);
+}
+
+std::string bytes_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+// "a stream that takes 1 of its 12 bytes", or "all its 12 bytes".
+std::string stream_words(std::size_t takes, std::size_t total) {
+    return " to a stream that takes " + (takes < total ? std::to_string(takes) + " of its " : std::string("all its ")) +
+           bytes_text(total);
+}
+
+// One scenario's write: the record starts with error opposite to what it must end with, the
+// stream takes `takes` bytes (the stream that refuses every write where that is none), and after
+// a short write the next call, then a good write, clear error.
+struct short_write_run {
+    const subject &plugin;
+    process_function process;
+    memory_stream &out;
+
+    std::string operator()(const process_block &request, const std::vector<unsigned char> &expected, std::size_t takes,
+                           std::size_t writes_expected, const std::string &words) const {
+        const bool short_write = takes < expected.size();
+        const bool counting = plugin.writes != nullptr && plugin.writes->counting();
+        FILE *stream = takes == 0 ? plugin.refusing_stream : out.stream();
+        if (stream == nullptr) {
+            return "no stream that refuses writes could be opened";
+        }
+        if (stream == out.stream() && !counting) {
+            return {};  // only the counted writes can be cut short
+        }
+        if (counting) {
+            plugin.writes->take(stream);
+            plugin.writes->take_only(stream, takes);
+        }
+        guarded_record record;
+        process_block &block = record.block();
+        std::memcpy(&block, &request, sizeof block);
+        block.output = stream;
+        block.error = short_write ? 0 : 1;
+        record.settle();
+        process(&block);
+        std::vector<unsigned char> reached;
+        if (counting) {
+            plugin.writes->take_only(stream, no_limit);
+            if (stream == out.stream()) {
+                out.take_written(reached);
+            }
+        }
+        if (auto changed = record.changed_outside(); !changed.empty()) {
+            return words + ": " + changed;
+        }
+        if (auto error = expect_error(block, short_write ? 1 : 0, "it"); !error.empty()) {
+            return words + ": " + error + ", where it was " + (short_write ? "0" : "1") + " before";
+        }
+        if (counting) {
+            const std::vector<block_write> writes = plugin.writes->take(stream);
+            if (writes.size() != writes_expected) {
+                return words + ": it came in " + described_writes(writes) + ", not " + std::to_string(writes_expected) +
+                       (short_write ? ": no write follows a short one" : "");
+            }
+            const std::size_t taken = std::min(takes, expected.size());
+            if (stream == out.stream() &&
+                !std::equal(reached.begin(), reached.end(), expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(taken))) {
+                return words + ": the stream holds " + bytes_text(reached.size()) + " that are not the first " +
+                       bytes_text(taken) + " of the write";
+            }
+        }
+        if (!short_write) {
+            return {};
+        }
+        // error tells of the last call alone.
+        const std::int32_t command = block.command;
+        block.command = 5;
+        process(&block);
+        if (auto error = expect_error(block, 0, "the next call, of an unanswered code"); !error.empty()) {
+            return words + ": " + error;
+        }
+        block.command = command;
+        block.output = out.stream();
+        block.error = 1;
+        process(&block);
+        out.take_written(reached);
+        if (counting) {
+            plugin.writes->take(out.stream());
+        }
+        if (auto error = expect_error(block, 0, "a good write after it"); !error.empty()) {
+            return words + ": " + error;
+        }
+        return {};
+    }
+};
+
+std::string palette_scenario(const short_write_run &run, const scenario &numbers, std::int32_t entry_size) {
+    const auto entries = static_cast<std::size_t>(numbers[0]);
+    const auto takes = static_cast<std::size_t>(numbers[1]);
+    const std::vector<unsigned char> source = palette_source(std::max<std::size_t>(entries, 1), entry_size, 5);
+    process_block request{};
+    request.command = CMD_WRITE_PALETTE;
+    request.data = source.data();
+    request.entry_count = static_cast<std::int32_t>(entries);
+    // What the plug-in writes of these entries where the stream takes all.
+    request.output = run.out.stream();
+    process_block whole = request;
+    run.process(&whole);
+    std::vector<unsigned char> expected;
+    run.out.take_written(expected);
+    if (run.plugin.writes != nullptr) {
+        run.plugin.writes->take(run.out.stream());
+    }
+    const std::string words = "a write of " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                              stream_words(takes, 3 * entries);
+    if (expected.size() != 3 * entries) {
+        return words + ": a stream that takes all got " + bytes_text(expected.size()) + ", not " + bytes_text(3 * entries);
+    }
+    return run(request, expected, takes, 1, words);
+}
+
+std::string picture_scenario(const short_write_run &run, const scenario &numbers) {
+    const picture_geometry geometry{static_cast<std::int32_t>(numbers[0]), static_cast<std::int32_t>(numbers[1]),
+                                    static_cast<std::int32_t>(numbers[2]), static_cast<std::int32_t>(numbers[3])};
+    const auto takes = static_cast<std::size_t>(numbers[4]);
+    const auto line_bytes = static_cast<std::size_t>(geometry.line_bytes);
+    const auto lines = static_cast<std::size_t>(geometry.rows * geometry.planes);
+    const std::vector<unsigned char> source =
+        spread_bytes(std::max<std::size_t>((line_bytes + static_cast<std::size_t>(geometry.line_gap)) * lines, 1), 7);
+    process_block request{};
+    request.command = CMD_WRITE_PICTURE;
+    request.data = source.data();
+    set_geometry(request, geometry);
+    const std::vector<unsigned char> expected = lines_without_gaps(source.data(), geometry);
+    // The line that falls short is the last one written.
+    const std::size_t writes = takes < expected.size() ? takes / line_bytes + 1 : lines;
+    const std::string words = "a write of " + std::to_string(lines) + (lines == 1 ? " line of " : " lines of ") +
+                              bytes_text(line_bytes) + " with gaps of " + std::to_string(geometry.line_gap) +
+                              stream_words(takes, expected.size());
+    return run(request, expected, takes, writes, words);
+}
+
+}  // namespace
+
+const scenario_family *short_write_scenarios(std::optional<plugin_kind> kind) {
+    if (!kind) {
+        return nullptr;
+    }
+    return *kind == plugin_kind::palette ? &palette_family : &picture_family;
+}
+
+std::string check_short_write(const subject &plugin, process_function process) {
+    memory_stream out;
+    const short_write_run run{plugin, process, out};
+    std::function<std::string(const scenario &)> each;
+    if (plugin.kind == plugin_kind::palette) {
+        const std::int32_t entry_size = query_entry_size(process).value_or(0);
+        if (entry_size < 1 || entry_size > 64) {
+            return "no usable entry size to write with";
+        }
+        each = [&](const scenario &numbers) { return palette_scenario(run, numbers, entry_size); };
+    } else {
+        each = [&](const scenario &numbers) { return picture_scenario(run, numbers); };
+    }
+    const std::optional<scenario_failure> failed = first_failure(*short_write_scenarios(plugin.kind), plugin.scenarios, each);
+    if (!failed) {
+        return {};
+    }
+    if (plugin.scenario_found != nullptr) {
+        *plugin.scenario_found = failed->scenario;
+    }
+    return failed->reason;
+}
