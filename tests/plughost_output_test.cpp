@@ -528,8 +528,8 @@ TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no
 }
 
 TEST_F(plughost_run, validate_reports_as_json_for_machines) {
-    const run_result result =
-        run({"validate", "--format", "json", library(broken, "image_short"), library(plugins, "colormap_word9")});
+    const run_result result = run({"validate", "--format", "json", library(broken, "image_short"),
+                                   library(plugins, "colormap_word9"), library(broken, "image_writes_on")});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.out.starts_with("[\n  {\"library\": \"" + library(broken, "image_short") +
                                        "\", \"name\": \"image_short\", \"checks\": [\n"))
@@ -542,6 +542,12 @@ TEST_F(plughost_run, validate_reports_as_json_for_machines) {
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("\"name\": \"colormap_word9\""), std::string::npos);
+    // A check with scenarios names the smallest that failed.
+    EXPECT_NE(result.out.find("it came in 2 block writes (1 x 1 byte, 1 x 1 byte), of which write 1 fell short: no write "
+                              "follows a short one\", \"check\": \"short-write\", \"scenario\": "
+                              "\"line_bytes=1,line_gap=0,rows=1,planes=2,takes=0\"}"),
+              std::string::npos)
+        << result.out;
     EXPECT_TRUE(result.out.ends_with("]}\n]\n")) << result.out;
 }
 

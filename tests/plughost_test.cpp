@@ -745,9 +745,23 @@ INSTANTIATE_TEST_SUITE_P(
             "needs no earlier call, reads no entry beyond its count and writes none: a source refilled at the same address "
             "after a write came out as what it held before, not as what it holds",
             " 1 failed"},
+        // A failure of a check with scenarios names the smallest that fails alone.
         validate_refusal{"keeps_a_short_write_in_error", "colormap_sticky_error",
                          "colormap_sticky_error: a short write sets error and ends the write, and the next call clears it: "
-                         "error is 1 after a good write after a short one, not 0",
+                         "a write of 1 entry to a stream that takes 0 of its 3 bytes: error is 1 after a good write after "
+                         "it, not 0\n  repeat it: plughost validate --check short-write --scenario entries=1,takes=0 ",
+                         " 1 failed"},
+        validate_refusal{"misses_a_partial_write", "colormap_misses_partial_writes",
+                         "colormap_misses_partial_writes: a short write sets error and ends the write, and the next call "
+                         "clears it: a write of 1 entry to a stream that takes 1 of its 3 bytes: error is 0 after it, not 1, "
+                         "where it was 0 before\n",
+                         " 1 failed"},
+        validate_refusal{"retries_a_short_line", "image_retries_short_lines",
+                         "image_retries_short_lines: a short write sets error and ends the write, and the next call clears "
+                         "it: a write of 1 line of 2 bytes with gaps of 0 to a stream that takes 1 of its 2 bytes: it came in "
+                         "2 block writes (2 x 1 byte, 1 x 1 byte), of which write 1 fell short: no write follows a short one"
+                         "\n  repeat it: plughost validate --check short-write --scenario "
+                         "line_bytes=2,line_gap=0,rows=1,planes=1,takes=1 ",
                          " 1 failed"},
         validate_refusal{"saturates_a_partial_size", "image_size_in_steps",
                          "image_size_in_steps: CMD_PICTURE_SIZE answers the source size: the size of line_bytes 2147483647, "
@@ -768,8 +782,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "byte for no rows or planes, needs no earlier call and ignores picture_size: crashed with ",
                          " 1 failed"},
         validate_refusal{"writes_on_after_a_short_write", "image_writes_on",
-                         "image_writes_on: a short write sets error and ends the write, and the next call clears it: 6 lines "
-                         "to a full device came in 6 block writes",
+                         "image_writes_on: a short write sets error and ends the write, and the next call clears it: a write "
+                         "of 2 lines of 1 byte with gaps of 0 to a stream that takes 0 of its 2 bytes: it came in 2 block "
+                         "writes (1 x 1 byte, 1 x 1 byte), of which write 1 fell short: no write follows a short one",
                          " 1 failed"},
         validate_refusal{"reads_beyond_the_record", "colormap_reads_beyond_record",
                          "colormap_reads_beyond_record: no command touches a byte beyond the record's end: crashed with ",
@@ -891,6 +906,13 @@ TEST_F(plughost_test, validate_runs_one_check_alone_and_each_failure_says_how) {
     const std::string rest = result.out.substr(at + prefix.size(), result.out.find('\n', at + 1) - at - prefix.size());
     const std::string id = rest.substr(0, rest.find(' '));
     std::string shown = rest.substr(rest.find(' ') + 1);
+    // The scenario that failed, the smallest that fails alone.
+    const std::string scenario_option = "--scenario ";
+    ASSERT_TRUE(shown.starts_with(scenario_option)) << rest;
+    const std::string scenario =
+        shown.substr(scenario_option.size(), shown.find(' ', scenario_option.size()) - scenario_option.size());
+    EXPECT_EQ(scenario, "entries=1,takes=0");
+    shown = shown.substr(scenario_option.size() + scenario.size() + 1);
     // A path with a space or a quote in it is quoted as a shell reads it back.
     if (shown.starts_with("'")) {
         std::string unquoted;
@@ -906,17 +928,58 @@ TEST_F(plughost_test, validate_runs_one_check_alone_and_each_failure_says_how) {
     }
     EXPECT_EQ(id, "short-write");
     EXPECT_EQ(shown, file);
-    const run_result alone = run({"validate", "--timeout", "0.5", "--check", id, shown});
+    const run_result alone = run({"validate", "--timeout", "0.5", "--check", id, "--scenario", scenario, shown});
     EXPECT_EQ(alone.status, 1) << alone;
     EXPECT_NE(alone.out.find("FAIL colormap_sticky_error: a short write sets error and ends the write, and the next call "
-                             "clears it: error is 1 after a good write after a short one, not 0\n"),
+                             "clears it: a write of 1 entry to a stream that takes 0 of its 3 bytes: error is 1 after a good "
+                             "write after it, not 0\n"),
               std::string::npos)
         << alone.out;
     EXPECT_NE(alone.out.find("\nvalidate: 0 passed, 1 failed\n"), std::string::npos) << alone.out;
+    // That scenario alone, with error kept from no earlier write, passes.
+    const run_result passing = run({"validate", "--check", id, "--scenario", "entries=4,takes=12", shown});
+    EXPECT_EQ(passing.status, 0) << passing;
     const run_result unknown = run({"validate", "--check", "short-writes", file});
     EXPECT_EQ(unknown.status, 2) << unknown;
     EXPECT_TRUE(unknown.err.starts_with("plughost: validate: --check short-writes is no check; the checks are load, exports, "))
         << unknown.err;
+}
+
+// --scenario names one scenario of the one check asked for, every number within its limits; the
+// seed and the number of random scenarios are whole numbers. Anything else is refused in a line.
+TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
+    const std::string file = library(broken, "colormap_sticky_error");
+    const struct {
+        std::vector<std::string> options;
+        std::string refusal;
+    } cases[] = {
+        {{"--scenario", "entries=1,takes=0"}, "--scenario needs --check ID of a check with scenarios (short-write)"},
+        {{"--check", "describe", "--scenario", "entries=1,takes=0"},
+         "--scenario needs --check ID of a check with scenarios (short-write)"},
+        {{"--check", "short-write", "--scenario", "entries=1"},
+         "--scenario entries=1 is no scenario of short-write: of a palette plug-in, a scenario gives every number of "
+         "entries=N,takes=N; of a picture plug-in, \"entries=1\" is no NAME=N of this check's scenarios, which are "
+         "line_bytes=N,line_gap=N,rows=N,planes=N,takes=N"},
+        {{"--check", "short-write", "--scenario", "entries=257,takes=0"},
+         "--scenario entries=257,takes=0 is no scenario of short-write: of a palette plug-in, entries is 257, not a whole "
+         "number from 0 to 256; "},
+        {{"--check", "short-write", "--scenario", "entries=1,entries=2"},
+         "--scenario entries=1,entries=2 is no scenario of short-write: of a palette plug-in, entries is given twice; "},
+        {{"--check", "short-write", "--scenario", "entries=x,takes=0"},
+         "--scenario entries=x,takes=0 is no scenario of short-write: of a palette plug-in, entries is x, not a whole "},
+        {{"--seed", "-1"}, "--seed "},
+        {{"--scenarios", "100001"}, "--scenarios "},
+    };
+    for (const auto &each : cases) {
+        std::vector<std::string> words = {"validate"};
+        words.insert(words.end(), each.options.begin(), each.options.end());
+        words.push_back(file);
+        const run_result refused = run(words);
+        EXPECT_EQ(refused.status, 2) << refused;
+        EXPECT_TRUE(refused.err.starts_with("plughost: validate: " + each.refusal)) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 // A correct plug-in built as people build shared libraries, with the toolchain's standard

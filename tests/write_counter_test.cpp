@@ -45,6 +45,31 @@ TEST_P(write_counter_test, sees_each_block_write_that_a_plug_in_makes) {
     EXPECT_TRUE(counter.take(out.stream()).empty()) << "what was taken is forgotten";
 }
 
+// A stream that takes only so many bytes fills as a device does: the write that reaches its end
+// hands on what fits and fwrite says so; other streams take all.
+TEST_P(write_counter_test, a_stream_that_takes_only_some_bytes_cuts_the_write_that_reaches_them) {
+    const plugin_library library(
+        plugin_path(GetParam().broken ? BROKEN_PLUGIN_DIRECTORY : default_plugin_directory(), GetParam().name));
+    ASSERT_NE(library.entry(), nullptr) << library.failure();
+    write_counter counter(library);
+    const std::vector<unsigned char> entries = spread_bytes(12);
+    captured_stream out, other;
+    counter.take_only(out.stream(), 5);
+    EXPECT_FALSE(write_palette(library.entry(), entries.data(), 4, out.stream())) << "a short write sets error";
+    ASSERT_TRUE(write_palette(library.entry(), entries.data(), 4, other.stream())) << "other streams take all";
+    std::vector<std::size_t> returned;
+    for (const block_write &each : counter.take(out.stream())) {
+        returned.push_back(each.returned);
+    }
+    // The plug-in that writes each entry alone stops at the short one.
+    const std::vector<std::size_t> expected =
+        GetParam().writes == 1 ? std::vector<std::size_t>{5} : std::vector<std::size_t>{3, 2};
+    EXPECT_EQ(returned, expected);
+    const std::vector<unsigned char> taken = out.contents();
+    EXPECT_EQ(taken, std::vector<unsigned char>(entries.begin(), entries.begin() + 5));
+    EXPECT_EQ(other.contents(), entries);
+}
+
 INSTANTIATE_TEST_SUITE_P(plugins, write_counter_test,
                          testing::Values(counted_plugin{"colormap_per_entry", true, 4},
                                          counted_plugin{"colormap_triple24", false, 1}),

@@ -27,7 +27,8 @@ write_counter::~write_counter() { active_ = nullptr; }
 
 extern "C" std::size_t fwrite(const void *source, std::size_t element_size, std::size_t count, FILE *stream) {
     write_counter::before_write();
-    const std::size_t returned = library_fwrite()(source, element_size, write_counter::elements_taken(stream, element_size, count), stream);
+    const std::size_t returned =
+        library_fwrite()(source, element_size, write_counter::elements_taken(stream, element_size, count), stream);
     write_counter::record({stream, static_cast<const unsigned char *>(source), element_size, count, returned});
     return returned;
 }

@@ -14,7 +14,8 @@ void **patched_entry = nullptr;
 
 std::size_t __cdecl counting_fwrite(const void *source, std::size_t element_size, std::size_t count, FILE *stream) {
     write_counter::before_write();
-    const std::size_t returned = original(source, element_size, write_counter::elements_taken(stream, element_size, count), stream);
+    const std::size_t returned =
+        original(source, element_size, write_counter::elements_taken(stream, element_size, count), stream);
     write_counter::record({stream, static_cast<const unsigned char *>(source), element_size, count, returned});
     return returned;
 }

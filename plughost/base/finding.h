@@ -12,8 +12,8 @@ enum class check_result { passed, failed, not_run };
 struct finding {
     std::string title;  // what a PASS or FAIL line says
     check_result result = check_result::passed;
-    std::string reason;  // why it failed or did not run; empty where it passed
-    std::string check;   // the id of validate's check that made it (`--check ID`); empty for a file's own checks
+    std::string reason;    // why it failed or did not run; empty where it passed
+    std::string check;     // the id of validate's check that made it (`--check ID`); empty for a file's own checks
     std::string scenario;  // the smallest scenario of the check that failed (`--scenario`), where it has them
 
     finding() = default;

@@ -120,9 +120,10 @@ void check_scenario_option(const std::optional<std::string> &only_check, const s
 }  // namespace
 
 int run_validate(const std::vector<std::string> &words) {
-    const arguments args("validate", words,
-                         {"--host", "--timeout", "--format", "--windows-plughost", "--check", "--scenario", "--seed", "--scenarios"},
-                         {"--only-failed", "--wine", "--verbose"});
+    const arguments args(
+        "validate", words,
+        {"--host", "--timeout", "--format", "--windows-plughost", "--check", "--scenario", "--seed", "--scenarios"},
+        {"--only-failed", "--wine", "--verbose"});
     if (args.help()) {
         std::cout << help_text();
         return 0;

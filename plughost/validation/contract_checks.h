@@ -19,10 +19,10 @@ struct subject {
     std::string path;
     std::string name;
     std::optional<plugin_kind> kind;
-    const known_plugin *known;        // this project's own plug-in of that name, if any
-    write_counter *writes = nullptr;  // in the child: the library's block writes, where they are counted
-    FILE *refusing_stream = nullptr;  // in the child: a stream on which every write fails, opened before the sandbox
-    scenario_choice scenarios{};      // which scenarios a check that takes them runs
+    const known_plugin *known;              // this project's own plug-in of that name, if any
+    write_counter *writes = nullptr;        // in the child: the library's block writes, where they are counted
+    FILE *refusing_stream = nullptr;        // in the child: a stream on which every write fails, opened before the sandbox
+    scenario_choice scenarios{};            // which scenarios a check that takes them runs
     std::string *scenario_found = nullptr;  // in the child: where such a check leaves the scenario that failed
 };
 

@@ -77,7 +77,7 @@ struct short_write_run {
     memory_stream &out;
 
     std::string operator()(const process_block &request, const std::vector<unsigned char> &expected, std::size_t takes,
-                           std::size_t writes_expected, const std::string &words) const {
+                           const std::string &words) const {
         const bool short_write = takes < expected.size();
         const bool counting = plugin.writes != nullptr && plugin.writes->counting();
         FILE *stream = takes == 0 ? plugin.refusing_stream : out.stream();
@@ -112,16 +112,18 @@ struct short_write_run {
             return words + ": " + error + ", where it was " + (short_write ? "0" : "1") + " before";
         }
         if (counting) {
+            // The first write that falls short is the last one.
             const std::vector<block_write> writes = plugin.writes->take(stream);
-            if (writes.size() != writes_expected) {
-                return words + ": it came in " + described_writes(writes) + ", not " + std::to_string(writes_expected) +
-                       (short_write ? ": no write follows a short one" : "");
+            const auto first_short =
+                std::find_if(writes.begin(), writes.end(), [](const block_write &each) { return each.returned < each.count; });
+            if (first_short != writes.end() && first_short + 1 != writes.end()) {
+                return words + ": it came in " + described_writes(writes) + ", of which write " +
+                       std::to_string(first_short - writes.begin() + 1) + " fell short: no write follows a short one";
             }
-            const std::size_t taken = std::min(takes, expected.size());
-            if (stream == out.stream() &&
-                !std::equal(reached.begin(), reached.end(), expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(taken))) {
-                return words + ": the stream holds " + bytes_text(reached.size()) + " that are not the first " +
-                       bytes_text(taken) + " of the write";
+            // What got through is the start of the write (whole elements of it, as fwrite takes them).
+            if (stream == out.stream() && (reached.size() > std::min(takes, expected.size()) ||
+                                           !std::equal(reached.begin(), reached.end(), expected.begin()))) {
+                return words + ": the stream holds " + bytes_text(reached.size()) + " that are not the start of the write";
             }
         }
         if (!short_write) {
@@ -166,12 +168,12 @@ std::string palette_scenario(const short_write_run &run, const scenario &numbers
     if (run.plugin.writes != nullptr) {
         run.plugin.writes->take(run.out.stream());
     }
-    const std::string words = "a write of " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                              stream_words(takes, 3 * entries);
+    const std::string words =
+        "a write of " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") + stream_words(takes, 3 * entries);
     if (expected.size() != 3 * entries) {
         return words + ": a stream that takes all got " + bytes_text(expected.size()) + ", not " + bytes_text(3 * entries);
     }
-    return run(request, expected, takes, 1, words);
+    return run(request, expected, takes, words);
 }
 
 std::string picture_scenario(const short_write_run &run, const scenario &numbers) {
@@ -187,12 +189,10 @@ std::string picture_scenario(const short_write_run &run, const scenario &numbers
     request.data = source.data();
     set_geometry(request, geometry);
     const std::vector<unsigned char> expected = lines_without_gaps(source.data(), geometry);
-    // The line that falls short is the last one written.
-    const std::size_t writes = takes < expected.size() ? takes / line_bytes + 1 : lines;
     const std::string words = "a write of " + std::to_string(lines) + (lines == 1 ? " line of " : " lines of ") +
                               bytes_text(line_bytes) + " with gaps of " + std::to_string(geometry.line_gap) +
                               stream_words(takes, expected.size());
-    return run(request, expected, takes, writes, words);
+    return run(request, expected, takes, words);
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ private:
 // only comes after the scenarios before it says so, and names none.
 constexpr int most_shrinking_children = 64;
 
-check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin, const check_outcome &failed,
-                                     double timeout) {
+check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin, const check_outcome &failed, double timeout) {
     const scenario_family *family = check.scenarios != nullptr ? check.scenarios(plugin.kind) : nullptr;
     std::string unreadable;
     const std::optional<scenario> first =
