@@ -15,11 +15,18 @@
 struct import_slot {
     std::string function;
     void **address;
+    bool data = false;               // it holds the address of a variable, not of a function
+    const void *provider = nullptr;  // the loaded module that defines it (as module_of names it)
 };
 
 // The loaded library's slots (none where it is not loaded, or where the platform's loader binds
-// in a way this does not read).
+// in a way this does not read). On Linux each tells whether it holds a variable's address and
+// which module gives it; on Windows an import's kind and module are not told (data false,
+// provider null).
 std::vector<import_slot> import_slots(const plugin_library &library);
+
+// The loaded module of `library`, as a slot's provider names it; null where it is not loaded.
+const void *module_of(const plugin_library &library);
 
 // Points `slot` at `target`, whatever the protection of its page, and leaves the page writable.
 void repoint_slot(void **slot, void *target);

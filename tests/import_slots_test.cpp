@@ -22,7 +22,10 @@ TEST_P(every_plugin_imports, have_a_slot_for_fwrite) {
     const std::vector<import_slot> slots = import_slots(plugin.library());
     const auto fwrite_slot =
         std::find_if(slots.begin(), slots.end(), [](const import_slot &slot) { return slot.function == "fwrite"; });
-    EXPECT_NE(fwrite_slot, slots.end()) << slots.size() << " slots, none for fwrite";
+    ASSERT_NE(fwrite_slot, slots.end()) << slots.size() << " slots, none for fwrite";
+    // A function of another module, as validate's watch tells the calls it judges.
+    EXPECT_FALSE(fwrite_slot->data);
+    EXPECT_NE(fwrite_slot->provider, module_of(plugin.library()));
     for (const import_slot &slot : slots) {
         EXPECT_NE(*slot.address, nullptr) << slot.function;
     }

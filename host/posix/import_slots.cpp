@@ -2,7 +2,8 @@
 // A library loaded with every symbol bound at once (RTLD_NOW) holds, in each slot that a
 // relocation names a symbol of another library for, that symbol's address; on MIPS also in each
 // entry of the global part of its GOT, which no relocation names. The relocations, the GOT and
-// the symbols are read from the loaded image's dynamic section.
+// the symbols are read from the loaded image's dynamic section; the loader tells which module
+// defines each symbol, and as what.
 #include "import_slots.h"
 
 #include <dlfcn.h>
@@ -129,9 +130,22 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
         if (bound == nullptr) {
             bound = dlsym(library.native_handle(), name);
         }
-        if (bound != nullptr && *slot == bound) {
-            slots.push_back({name, slot});
+        if (bound == nullptr || *slot != bound) {
+            return;
         }
+        // What the symbol is, where the import does not say, is what its definition is.
+        // (The type's four bits are where they are in either class.)
+        Dl_info defined{};
+        void *definition = nullptr;
+        void *provider = nullptr;
+        unsigned type = ELF32_ST_TYPE(symbol.st_info);
+        if (dladdr1(bound, &defined, &definition, RTLD_DL_SYMENT) != 0) {
+            if (type == STT_NOTYPE && definition != nullptr) {
+                type = ELF32_ST_TYPE(static_cast<const ElfW(Sym) *>(definition)->st_info);
+            }
+            dladdr1(bound, &defined, &provider, RTLD_DL_LINKMAP);
+        }
+        slots.push_back({name, slot, type == STT_OBJECT || type == STT_TLS || type == STT_COMMON, provider});
     };
     for (const relocations &each : {table, plt}) {
         if (each.start == 0 || each.entry_size < sizeof(ElfW(Rel))) {
@@ -149,6 +163,14 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
         }
     }
     return slots;
+}
+
+const void *module_of(const plugin_library &library) {
+    link_map *map = nullptr;
+    if (!library.loaded() || dlinfo(library.native_handle(), RTLD_DI_LINKMAP, &map) != 0) {
+        return nullptr;
+    }
+    return map;
 }
 
 void repoint_slot(void **slot, void *target) {

@@ -32,6 +32,8 @@ std::vector<import_slot> import_slots(const plugin_library &library) {
     return slots;
 }
 
+const void *module_of(const plugin_library &library) { return library.native_handle(); }
+
 void repoint_slot(void **slot, void *target) {
     DWORD previous = 0;
     VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &previous);

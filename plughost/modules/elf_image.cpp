@@ -305,7 +305,7 @@ std::optional<elf_image> read_elf_image(const std::vector<unsigned char> &bytes,
         failure = "its ELF class or byte order is unknown";
         return std::nullopt;
     }
-    elf_image image{width == 1 ? 32u : 64u, order == 2, {}, {}, false};
+    elf_image image{width == 1 ? 32u : 64u, order == 2, {}, {}, false, {}, {}, {}};
     const elf_bytes file(bytes, image.big_endian);
     const elf_layout &layout = width == 1 ? layout32 : layout64;
     const auto symbols = dynamic_symbols_in(file, layout, failure);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "validation/call_watch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,10 @@
 
 #include "threads.h"
 
+#include "import_slots.h"
 #include "protocol/child_protocol.h"
 #include "system/child_process.h"
+#include "validation/allowed_calls.h"
 #include "validation/contract_checks.h"
 #include "validation/import_policy.h"
 #include "validation/start_up_code.h"
@@ -100,9 +103,9 @@ void answer_forbidden_call(const char *function) {
         return;
     }
     const char *promise = promise_broken_by(function);
+    promise = promise != nullptr ? promise : calls_nothing_else;
     const std::string when = in_call ? std::string("during ") + command_name(call_command) : "outside every call";
-    answer_and_end("it called " + std::string(function) + " " + when + " (" + (promise ? promise : "") + ")",
-                   cause_of_call(function));
+    answer_and_end("it called " + std::string(function) + " " + when + " (" + promise + ")", cause_of_call(function));
 }
 
 // The watch's end wakes the timer at once.
@@ -142,6 +145,39 @@ std::vector<const plugin_library *> watched_libraries(const plugin_library &libr
     return libraries;
 }
 
+// The functions whose calls are watched. A Windows DLL's imports tell neither their kind nor
+// their module, and its start-up code calls some of them at a thread's start and end: the
+// functions the contract forbids are watched there. Elsewhere every function of another module
+// is, but those a plug-in may call.
+std::vector<std::string> functions_to_watch(const std::vector<const plugin_library *> &libraries, bool windows_dll) {
+    std::vector<std::string> names;
+    if (windows_dll) {
+        const auto forbidden = forbidden_functions();
+        return {forbidden.begin(), forbidden.end()};
+    }
+    std::vector<const void *> own;
+    for (const plugin_library *library : libraries) {
+        own.push_back(module_of(*library));
+    }
+    for (const plugin_library *library : libraries) {
+        for (const import_slot &slot : import_slots(*library)) {
+            if (!slot.data && std::find(own.begin(), own.end(), slot.provider) == own.end() &&
+                why_allowed(slot.function) == nullptr && std::find(names.begin(), names.end(), slot.function) == names.end()) {
+                names.push_back(slot.function);
+            }
+        }
+    }
+    return names;
+}
+
+std::vector<const char *> pointers_to(const std::vector<std::string> &names) {
+    std::vector<const char *> pointers;
+    for (const std::string &name : names) {
+        pointers.push_back(name.c_str());
+    }
+    return pointers;
+}
+
 std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) {
     std::vector<plugin_library> libraries;
     for (const std::string &path : paths) {
@@ -154,8 +190,9 @@ std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) 
 
 call_watch::call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout,
                        bool windows_dll)
-    : bundled_(opened_again(bundled)),
-      imports_(watched_libraries(library, bundled_), forbidden_functions(), answer_forbidden_call),
+    : bundled_(opened_again(bundled)), watched_(functions_to_watch(watched_libraries(library, bundled_), windows_dll)),
+      watched_names_(pointers_to(watched_)),
+      imports_(watched_libraries(library, bundled_), watched_names_, answer_forbidden_call),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
     start_up_code_of_windows = windows_dll;

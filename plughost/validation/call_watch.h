@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // In a validator's child: the calls that the checks make into the plug-in, watched while they
 // run. Each call's command is noted on its thread and each call is timed. The first call of a
-// function that the contract forbids a plug-in ends the child with its check's answer, which
-// names the function, the command it came in and the promise it breaks ("it called malloc during
+// function of another library that a plug-in may not call (validation/allowed_calls.h; of a
+// Windows DLL, one the contract forbids) ends the child with its check's answer, which names the
+// function, the command it came in and the promise it breaks ("it called malloc during
 // CMD_WRITE_PALETTE (a plug-in allocates nothing)"); so does a call that has not returned within
 // the time limit ("CMD_WRITE_PALETTE did not return within 5 s"). Outside every call, a Windows
 // DLL's start-up code may call what it imports (validation/start_up_code.h). The checks call the
-// plug-in through `entry()`. The calls of the libraries a plug-in brings with it are its own.
-// One watch at a time.
+// plug-in through `entry()`. The libraries a plug-in brings with it are its own: their calls are
+// watched as its calls, and the calls between them are not. One watch at a time.
 #ifndef CALL_WATCH_H
 #define CALL_WATCH_H
 
@@ -44,6 +45,8 @@ public:
 
 private:
     std::vector<plugin_library> bundled_;  // each opened again, so that its slots can be found
+    std::vector<std::string> watched_;     // the functions whose calls end the check
+    std::vector<const char *> watched_names_;
     import_watch imports_;
     std::atomic<bool> stopping_{false};
     system_thread timer_;  // ends the child when a call runs past the limit
