@@ -213,9 +213,9 @@ std::string check_short_write(const subject &plugin, process_function process) {
         if (entry_size < 1 || entry_size > 64) {
             return "no usable entry size to write with";
         }
-        each = [&](const scenario &numbers) { return palette_scenario(run, numbers, entry_size); };
+        each = [&run, entry_size](const scenario &numbers) { return palette_scenario(run, numbers, entry_size); };
     } else {
-        each = [&](const scenario &numbers) { return picture_scenario(run, numbers); };
+        each = [&run](const scenario &numbers) { return picture_scenario(run, numbers); };
     }
     const std::optional<scenario_failure> failed = first_failure(*short_write_scenarios(plugin.kind), plugin.scenarios, each);
     if (!failed) {
