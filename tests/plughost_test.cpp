@@ -768,9 +768,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "\n  repeat it: plughost validate --check short-write --scenario "
                          "line_bytes=2,line_gap=0,rows=1,planes=1,takes=1 ",
                          " 1 failed"},
+        // Shrunk from the edges' INT32_MAX: the least line_bytes whose partial product leaves int32.
         validate_refusal{"saturates_a_partial_size", "image_size_in_steps",
-                         "image_size_in_steps: CMD_PICTURE_SIZE answers the source size: the size of line_bytes 2147483647, "
-                         "line_gap 1, rows 5, planes 0 is 2147483647, not 0",
+                         "image_size_in_steps: CMD_PICTURE_SIZE answers the source size: the size of line_bytes 429496729, "
+                         "line_gap 1, rows 5, planes 0 is 2147483647, not 0\n  repeat it: plughost validate --check "
+                         "picture-size --scenario line_bytes=429496729,line_gap=1,rows=5,planes=0 ",
                          " 1 failed"},
         validate_refusal{"writes_gapless_lines_at_once", "image_gapless_in_one",
                          "image_gapless_in_one: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
@@ -967,9 +969,13 @@ TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
         std::vector<std::string> options;
         std::string refusal;
     } cases[] = {
-        {{"--scenario", "entries=1,takes=0"}, "--scenario needs --check ID of a check with scenarios (short-write)"},
+        {{"--scenario", "entries=1,takes=0"},
+         "--scenario needs --check ID of a check with scenarios (picture-size, short-write)"},
         {{"--check", "describe", "--scenario", "entries=1,takes=0"},
-         "--scenario needs --check ID of a check with scenarios (short-write)"},
+         "--scenario needs --check ID of a check with scenarios (picture-size, short-write)"},
+        {{"--check", "picture-size", "--scenario", "line_bytes=1,line_gap=0,rows=1,planes=2147483648"},
+         "--scenario line_bytes=1,line_gap=0,rows=1,planes=2147483648 is no scenario of picture-size: of a picture "
+         "plug-in, planes is 2147483648, not a whole number from -2147483648 to 2147483647"},
         {{"--check", "short-write", "--scenario", "entries=1"},
          "--scenario entries=1 is no scenario of short-write: of a palette plug-in, a scenario gives every number of "
          "entries=N,takes=N; of a picture plug-in, \"entries=1\" is no NAME=N of this check's scenarios, which are "

@@ -17,6 +17,7 @@
 #include "system/open_file.h"
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
+#include "validation/picture_size_check.h"
 #include "validation/promise_checks.h"
 #include "validation/short_write_check.h"
 #include "validation/start_up_code.h"
@@ -116,51 +117,6 @@ std::string check_unanswered(const subject &plugin, process_function process) {
     return {};
 }
 
-// Sizes within int32 whose partial sums or products are not: a zero factor beside others whose
-// sum or product lies beyond it, and the largest sizes.
-struct size_case {
-    picture_geometry geometry;
-    std::int32_t size;
-};
-const size_case sizes_at_the_edges[] = {
-    {{INT_MAX, INT_MAX, 0, 3}, 0},
-    {{INT_MAX, 1, 5, 0}, 0},
-    {{0, 0, 65536, 65536}, 0},
-    {{65536, 0, 0, 65536}, 0},
-    {{1, 0, INT_MAX, 1}, INT_MAX},
-    {{INT_MAX, 0, 1, 1}, INT_MAX},
-    {{0, INT_MAX, 1, 1}, INT_MAX},
-    {{65535, 1, 32767, 1}, INT_MAX - 65535},
-    {{0, 0, 0, 0}, 0},
-};
-
-std::string picture_sizes_at_the_edges(process_function process) {
-    for (const size_case &each : sizes_at_the_edges) {
-        guarded_record record;
-        process_block &block = record.block();
-        block.command = CMD_PICTURE_SIZE;
-        set_geometry(block, each.geometry);
-        block.error = 1;
-        record.settle();
-        process(&block);
-        const picture_geometry &g = each.geometry;
-        const std::string shape = "line_bytes " + std::to_string(g.line_bytes) + ", line_gap " + std::to_string(g.line_gap) +
-                                  ", rows " + std::to_string(g.rows) + ", planes " + std::to_string(g.planes);
-        if (auto changed =
-                record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4);
-            !changed.empty()) {
-            return shape + ": " + changed;
-        }
-        if (block.picture_size != each.size) {
-            return "the size of " + shape + " is " + std::to_string(block.picture_size) + ", not " + std::to_string(each.size);
-        }
-        if (auto error = expect_error(block, 0, "the size query"); !error.empty()) {
-            return shape + ": " + error;
-        }
-    }
-    return {};
-}
-
 std::string check_size_query(const subject &plugin, process_function process) {
     guarded_record record;
     process_block &block = record.block();
@@ -192,7 +148,7 @@ std::string check_size_query(const subject &plugin, process_function process) {
     if (auto error = expect_error(block, 0, "the size query"); !error.empty() || palette) {
         return error;
     }
-    return picture_sizes_at_the_edges(process);
+    return picture_sizes(plugin, process);
 }
 
 std::string check_palette_write(const subject &plugin, process_function process) {
@@ -486,7 +442,8 @@ const contract_check checks[] = {
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},
-    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, nullptr, false, false, check_size_query},
+    {"picture-size", "CMD_PICTURE_SIZE answers the source size", applies::picture, nullptr, false, false, check_size_query,
+     nullptr, picture_size_scenarios},
     {"palette-write", "CMD_WRITE_PALETTE writes 3 bytes an entry in one block write", applies::palette, nullptr, false, false,
      check_palette_write},
     {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, nullptr,

@@ -6,20 +6,7 @@
 
 #include "validation/contract_checks.h"
 
-namespace {
-
-// Smaller values of one number to try, the smallest first: the least, halfway there, one less.
-std::vector<std::int64_t> smaller_values(std::int64_t value, std::int64_t least) {
-    std::vector<std::int64_t> values;
-    for (const std::int64_t each : {least, least + (value - least) / 2, value - 1}) {
-        if (each < value && each >= least && std::find(values.begin(), values.end(), each) == values.end()) {
-            values.push_back(each);
-        }
-    }
-    return values;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::int64_t scenario_draw::between(std::int64_t least, std::int64_t most) {
     // SplitMix64: small, and the same numbers from a seed on every platform and library.
@@ -120,22 +107,38 @@ std::optional<scenario_failure> first_failure(const scenario_family &family, con
 scenario shrunk(const scenario_family &family, scenario failing, const std::function<bool(const scenario &)> &fails,
                 int most_tries) {
     int tries = 0;
-    for (bool smaller_found = true; smaller_found && tries < most_tries;) {
-        smaller_found = false;
-        for (std::size_t k = 0; k < failing.size() && !smaller_found && tries < most_tries; ++k) {
-            for (const std::int64_t value : smaller_values(failing[k], family.parameters[k].least)) {
-                scenario smaller = failing;
-                smaller[k] = value;
-                ++tries;
-                if (fails(smaller)) {
-                    failing = smaller;
-                    smaller_found = true;
-                    break;
-                }
-                if (tries == most_tries) {
-                    break;
+    const auto still_fails = [&](std::size_t k, std::int64_t value) {
+        scenario simpler = failing;
+        simpler[k] = value;
+        ++tries;
+        if (!fails(simpler)) {
+            return false;
+        }
+        failing = simpler;
+        return true;
+    };
+    for (bool simpler_found = true; simpler_found && tries < most_tries;) {
+        simpler_found = false;
+        for (std::size_t k = 0; k < failing.size() && tries < most_tries; ++k) {
+            const scenario_parameter &parameter = family.parameters[k];
+            const std::int64_t simplest = std::clamp<std::int64_t>(0, parameter.least, parameter.most);
+            const std::int64_t from = failing[k];
+            if (from == simplest) {
+                continue;
+            }
+            if (still_fails(k, simplest)) {
+                simpler_found = true;
+                continue;
+            }
+            // Between a value that passes and one that fails, halving the distance.
+            std::int64_t passing = simplest;
+            while (tries < most_tries && (failing[k] > passing ? failing[k] - passing : passing - failing[k]) > 1) {
+                const std::int64_t middle = passing + (failing[k] - passing) / 2;
+                if (!still_fails(k, middle)) {
+                    passing = middle;
                 }
             }
+            simpler_found = simpler_found || failing[k] != from;
         }
     }
     return failing;

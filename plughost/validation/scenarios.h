@@ -2,8 +2,8 @@
 // The scenarios of a check that takes them: each a few named whole numbers, written as the
 // command line takes them ("entries=4,takes=1"). A check runs a list chosen to reach the edges,
 // then random ones drawn from a seed, and stops at the first that fails; validate then shrinks
-// it, one number at a time, to the smallest that still fails when it runs alone, which is what
-// the failure names and --scenario runs again.
+// it, one number at a time toward 0, to the simplest that still fails when it runs alone, which
+// is what the failure names and --scenario runs again.
 #ifndef SCENARIOS_H
 #define SCENARIOS_H
 
@@ -62,8 +62,9 @@ struct scenario_failure {
 std::optional<scenario_failure> first_failure(const scenario_family &family, const scenario_choice &choice,
                                               const std::function<std::string(const scenario &)> &run);
 
-// The smallest scenario from `failing` on that still `fails`, each number in turn tried at its
-// least, halfway there and one less, until none of them fails; at most `most_tries` are tried.
+// The simplest scenario from `failing` on that still `fails`: each number in turn tried at the
+// value nearest 0 that it may take, else brought as near it as still fails by halving the
+// distance, until no number changes; at most `most_tries` scenarios are tried.
 scenario shrunk(const scenario_family &family, scenario failing, const std::function<bool(const scenario &)> &fails,
                 int most_tries);
 

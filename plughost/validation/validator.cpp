@@ -110,7 +110,7 @@ private:
 // A check's failure in a scenario shrunk as far as it still fails: each scenario tried runs alone,
 // in a child of its own, as --scenario runs it, and fails for the same causes. A failure that
 // only comes after the scenarios before it says so, and names none.
-constexpr int most_shrinking_children = 64;
+constexpr int most_shrinking_children = 160;
 
 check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin, const check_outcome &failed, double timeout) {
     const scenario_family *family = check.scenarios != nullptr ? check.scenarios(plugin.kind) : nullptr;

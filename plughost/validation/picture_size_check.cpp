@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "validation/picture_size_check.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "guarded_record.h"
+#include "plugin_client.h"
+
+namespace {
+
+const scenario_parameter geometry_parameters[] = {{"line_bytes", INT32_MIN, INT32_MAX},
+                                                  {"line_gap", INT32_MIN, INT32_MAX},
+                                                  {"rows", INT32_MIN, INT32_MAX},
+                                                  {"planes", INT32_MIN, INT32_MAX}};
+
+// The size, where its value fits in int32. Where no factor is 0, no partial product is larger
+// than the whole, so one that leaves int64 leaves int32 too.
+std::optional<std::int32_t> size_of(const scenario &geometry) {
+    const std::int64_t sum = geometry[0] + geometry[1];
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(sum, geometry[2], &product) || __builtin_mul_overflow(product, geometry[3], &product) ||
+        product < INT32_MIN || product > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(product);
+}
+
+// Factors of every size: small ones of either sign, lines and counts of pictures, any int32 and
+// 0, drawn until the size fits.
+scenario random_geometry(scenario_draw &draw) {
+    for (int tries = 0; tries < 100; ++tries) {
+        scenario geometry;
+        for (int k = 0; k < 4; ++k) {
+            switch (draw.between(0, 3)) {
+            case 0:
+                geometry.push_back(draw.between(-4, 4));
+                break;
+            case 1:
+                geometry.push_back(draw.between(0, 65536));
+                break;
+            case 2:
+                geometry.push_back(draw.between(INT32_MIN, INT32_MAX));
+                break;
+            default:
+                geometry.push_back(0);
+                break;
+            }
+        }
+        if (size_of(geometry)) {
+            return geometry;
+        }
+    }
+    return {0, 0, 0, 0};
+}
+
+// The worked example; a negative count; zero factors beside others whose sum or product lies
+// beyond int32; the largest sizes.
+const scenario_family geometry_family{geometry_parameters,
+                                      {{4, 2, 2, 3},
+                                       {4, 2, -1, 3},
+                                       {INT32_MAX, INT32_MAX, 0, 3},
+                                       {INT32_MAX, 1, 5, 0},
+                                       {0, 0, 65536, 65536},
+                                       {65536, 0, 0, 65536},
+                                       {1, 0, INT32_MAX, 1},
+                                       {INT32_MAX, 0, 1, 1},
+                                       {0, INT32_MAX, 1, 1},
+                                       {65535, 1, 32767, 1},
+                                       {-1, 0, INT32_MAX, 1},
+                                       {0, 0, 0, 0}},
+                                      random_geometry};
+
+std::string size_in(const scenario &geometry, process_function process) {
+    const std::optional<std::int32_t> expected = size_of(geometry);
+    if (!expected) {
+        return {};  // beyond the contract: the caller keeps the size within int32
+    }
+    guarded_record record;
+    process_block &block = record.block();
+    block.command = CMD_PICTURE_SIZE;
+    set_geometry(block, {static_cast<std::int32_t>(geometry[0]), static_cast<std::int32_t>(geometry[1]),
+                         static_cast<std::int32_t>(geometry[2]), static_cast<std::int32_t>(geometry[3])});
+    block.error = 1;
+    record.settle();
+    process(&block);
+    const std::string shape = "line_bytes " + std::to_string(geometry[0]) + ", line_gap " + std::to_string(geometry[1]) +
+                              ", rows " + std::to_string(geometry[2]) + ", planes " + std::to_string(geometry[3]);
+    if (auto changed = record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4);
+        !changed.empty()) {
+        return shape + ": " + changed;
+    }
+    if (block.picture_size != *expected) {
+        return "the size of " + shape + " is " + std::to_string(block.picture_size) + ", not " + std::to_string(*expected);
+    }
+    if (block.error != 0) {
+        return shape + ": error is " + std::to_string(block.error) + " after the size query, not 0";
+    }
+    return {};
+}
+
+}  // namespace
+
+const scenario_family *picture_size_scenarios(std::optional<plugin_kind> kind) {
+    return kind == plugin_kind::picture ? &geometry_family : nullptr;
+}
+
+std::string picture_sizes(const subject &plugin, process_function process) {
+    const std::optional<scenario_failure> failed = first_failure(
+        geometry_family, plugin.scenarios, [process](const scenario &geometry) { return size_in(geometry, process); });
+    if (!failed) {
+        return {};
+    }
+    if (plugin.scenario_found != nullptr) {
+        *plugin.scenario_found = failed->scenario;
+    }
+    return failed->reason;
+}
