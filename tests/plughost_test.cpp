@@ -756,6 +756,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "a write of 1 entry to a stream that takes 0 of its 3 bytes: error is 1 after a good write after "
                          "it, not 0\n  repeat it: plughost validate --check short-write --scenario entries=1,takes=0 ",
                          " 1 failed"},
+        // A failure that only a run of scenarios meets says so, and its command repeats the run.
+        validate_refusal{"depends_on_earlier_calls", "colormap_wears_out",
+                         "colormap_wears_out: a short write sets error and ends the write, and the next call clears it: a "
+                         "write of ",
+                         " (after the scenarios before it; alone it passes)\n  repeat it: plughost validate --check "
+                         "short-write "},
         validate_refusal{"misses_a_partial_write", "colormap_misses_partial_writes",
                          "colormap_misses_partial_writes: a short write sets error and ends the write, and the next call "
                          "clears it: a write of 1 entry to a stream that takes 1 of its 3 bytes: error is 0 after it, not 1, "
