@@ -28,7 +28,7 @@ const allowed allowed_calls[] = {
      {"__stack_chk_fail", "__stack_chk_fail_local", "__chk_fail", "__fortify_fail"},
      {}},
     {"the storage of each thread's own, which the thread-storage check judges",
-     {"__tls_get_addr", "___tls_get_addr", "__tls_get_addr_opt"},
+     {"__tls_get_addr", "___tls_get_addr", "__tls_get_addr_opt", "__tls_get_offset"},
      {}},
     {"a read of the processor's features, by which a decode path is chosen, which changes nothing",
      {"getauxval", "__getauxval"},
