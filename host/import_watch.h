@@ -18,7 +18,7 @@ class import_watch {
 public:
     using handler = void (*)(const char *function);
     // Of the functions given, those the libraries import are watched, at most `most_functions` of
-    // them; any beyond them are not.
+    // them; any beyond them are not (validate refuses to judge a plug-in that has more).
     static constexpr std::size_t most_functions = 256;
 
     import_watch(const plugin_library &library, std::span<const char *const> functions, handler called);

@@ -11,6 +11,7 @@
 
 #include "threads.h"
 
+#include "base/failure.h"
 #include "import_slots.h"
 #include "protocol/child_protocol.h"
 #include "system/child_process.h"
@@ -166,6 +167,11 @@ std::vector<std::string> functions_to_watch(const std::vector<const plugin_libra
                 names.push_back(slot.function);
             }
         }
+    }
+    // A call of one beyond them would go unseen: the checks cannot judge such a plug-in.
+    if (names.size() > import_watch::most_functions) {
+        fail("it imports " + std::to_string(names.size()) + " functions of other libraries that a plug-in may not call, " +
+             "more than validate watches (" + std::to_string(import_watch::most_functions) + ")");
     }
     return names;
 }
