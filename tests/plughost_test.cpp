@@ -846,6 +846,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "failure above",
                          "Windows has neither function"},
         // The calls of a library it brings with it are its own: the watch sees them.
+        // On Linux its import of dlsym fails the imports check; a DLL's start-up code imports
+        // GetProcAddress, whose call during a command fails the first check that makes it.
+        validate_refusal{"looks_up_an_allocator", "colormap_looks_up_allocator",
+                         "colormap_looks_up_allocator: ", "(a plug-in calls no function that it looks up as it runs)"},
         validate_refusal{"brings_an_allocating_library", "colormap_brings_allocator",
                          "colormap_brings_allocator: imports no function that the contract forbids a plug-in: its library "
                          "libpalette_helper.so: it imports malloc (a plug-in allocates nothing), free (a plug-in allocates "
