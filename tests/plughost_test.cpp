@@ -617,9 +617,8 @@ struct validate_refusal {
     std::string summary;  // a part of the summary line
     // Why a Windows DLL of it does not show it (docs/plughost.md: what validate checks where), if it does not.
     const char *not_on_windows = nullptr;
-    bool needs_sandbox = false;             // only the sandbox sees it
-    const char *not_everywhere = nullptr;   // why its library may not be built here, if it may not
-    const char *only_on_windows = nullptr;  // why elsewhere another finding comes first, if it does
+    bool needs_sandbox = false;            // only the sandbox sees it
+    const char *not_everywhere = nullptr;  // why its library may not be built here, if it may not
 };
 
 class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
@@ -629,9 +628,6 @@ class validate_refusals : public plughost_test, public testing::WithParamInterfa
 TEST_P(validate_refusals, fail_with_one_line_saying_why) {
     if (target().windows && GetParam().not_on_windows != nullptr) {
         GTEST_SKIP() << GetParam().not_on_windows;
-    }
-    if (!target().windows && GetParam().only_on_windows != nullptr) {
-        GTEST_SKIP() << GetParam().only_on_windows;
     }
     write_bytes(path("fake.so"), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y', '\n'});
     write_bytes(path("fake.dll"), {});
@@ -820,15 +816,14 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"changes_a_signal", "colormap_ignores_interrupts",
                          "colormap_ignores_interrupts: leaves what the process does with each signal as it found it: "
                          "CMD_WRITE_PALETTE changed what SIGINT does: the default became ignored",
-                         " 1 failed", nullptr, false, nullptr,
-                         "where every call of a function of another library is watched, its call of signal fails first"},
+                         " 1 failed", nullptr, false, "only x86's test plug-in changes a signal without a call"},
         // A call of any function of another library but those a plug-in may call is one finding,
         // in the first check that calls it; the checks after it do not run.
-        validate_refusal{"calls_what_it_may_not", "colormap_ignores_interrupts",
-                         "colormap_ignores_interrupts: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it "
-                         "called signal during CMD_WRITE_PALETTE (a plug-in calls nothing but fwrite, a string copy and "
-                         "what its compiler calls of itself)\n",
-                         " 1 failed, 8 not run (it called signal during CMD_WRITE_PALETTE",
+        validate_refusal{"calls_what_it_may_not", "colormap_calls_libm",
+                         "colormap_calls_libm: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called "
+                         "lround during CMD_WRITE_PALETTE (a plug-in calls nothing but fwrite, a string copy and what its "
+                         "compiler calls of itself)\n",
+                         " 1 failed, 8 not run (it called lround during CMD_WRITE_PALETTE",
                          "a Windows DLL's calls are watched for the functions the contract forbids"},
         validate_refusal{"shares_a_line_buffer_across_threads", "image_shared_line",
                          "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "
