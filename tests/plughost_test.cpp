@@ -731,7 +731,7 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"reads_a_source_of_no_entries", "colormap_reads_empty_source",
                          "colormap_reads_empty_source: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
                          "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
-                         " 1 failed"},
+                         "\n  repeat it: plughost validate --check palette-stride --scenario entries=0 "},
         validate_refusal{"reads_a_gap", "image_reads_gaps",
                          "image_reads_gaps: CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no "
                          "rows or planes, needs no earlier call and ignores picture_size: crashed with ",
@@ -739,7 +739,8 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"reads_whole_groups_past_the_count", "colormap_reads_whole_groups",
                          "colormap_reads_whole_groups: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
                          "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
-                         " 1 failed"},
+                         // A crash in a scenario names it, shrunk as far as it still crashes.
+                         "\n  repeat it: plughost validate --check palette-stride --scenario entries=1 "},
         validate_refusal{
             "decodes_a_source_address_once", "colormap_source_cache",
             "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
@@ -975,9 +976,9 @@ TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
         std::string refusal;
     } cases[] = {
         {{"--scenario", "entries=1,takes=0"},
-         "--scenario needs --check ID of a check with scenarios (picture-size, short-write)"},
+         "--scenario needs --check ID of a check with scenarios (picture-size, palette-stride, short-write)"},
         {{"--check", "describe", "--scenario", "entries=1,takes=0"},
-         "--scenario needs --check ID of a check with scenarios (picture-size, short-write)"},
+         "--scenario needs --check ID of a check with scenarios (picture-size, palette-stride, short-write)"},
         {{"--check", "picture-size", "--scenario", "line_bytes=1,line_gap=0,rows=1,planes=2147483648"},
          "--scenario line_bytes=1,line_gap=0,rows=1,planes=2147483648 is no scenario of picture-size: of a picture "
          "plug-in, planes is 2147483648, not a whole number from -2147483648 to 2147483647"},

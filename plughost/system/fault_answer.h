@@ -9,6 +9,6 @@
 #include "system/sandbox.h"
 
 // From here on, for the rest of the child.
-void answer_faults(running_command running);
+void answer_faults(what_runs running);
 
 #endif

@@ -12,8 +12,19 @@
 // nothing is known. It must be safe to call in a signal handler.
 using running_command = const char *(*)();
 
+// What runs, for an answer that ends the child: the command, and the scenario of the check
+// ("entries=4,takes=1"), each null where there is none.
+struct what_runs {
+    running_command command = nullptr;
+    running_command scenario = nullptr;
+};
+
+// An answer from a handler: its reason, the same as its cause, and the scenario (empty where
+// none runs), the three fields of the child protocol that a check's parent takes it by.
+constexpr int handler_answer_fields = 3;
+
 // Why the sandbox is not up where this platform has one ("the system refuses a seccomp filter
 // (Invalid argument)", as emulators do); empty where it is up, and on a platform without one.
-std::string enter_sandbox(running_command running);
+std::string enter_sandbox(what_runs running);
 
 #endif

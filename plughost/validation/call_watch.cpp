@@ -18,6 +18,7 @@
 #include "validation/allowed_calls.h"
 #include "validation/contract_checks.h"
 #include "validation/import_policy.h"
+#include "validation/scenarios.h"
 #include "validation/start_up_code.h"
 
 namespace {
@@ -64,9 +65,11 @@ const char *command_name(std::int32_t command) {
     }
 }
 
-// A reason and its cause, which spoils every later check that meets it.
+// A reason and its cause, which spoils every later check that meets it, and the scenario it
+// came in, if any.
 [[noreturn]] void answer_and_end(const std::string &reason, const std::string &cause) {
-    const int status = answer_parent({reason, cause});
+    const char *scenario = running_scenario();
+    const int status = answer_parent({reason, cause, scenario != nullptr ? scenario : ""});
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -28,8 +28,9 @@ namespace {
 
 // The words of a check's answer: the result, the reason, the slowest call's command and seconds,
 // why the sandbox was not up (empty where it was), the causes of a failure that can spoil other
-// checks, a line each, and the scenario that failed (empty where it has none). An answer of the reason and its cause, as the call watch gives when
-// it ends a check, or of the reason alone, as the sandbox gives, is a failure.
+// checks, a line each, and the scenario that failed (empty where it has none). An answer of the
+// reason, its cause and the scenario it came in, as the call watch, the sandbox and a crash give
+// when they end a check, is a failure; so is one of the reason alone.
 constexpr const char *passed_word = "passed", *failed_word = "failed", *not_run_word = "not run";
 constexpr std::size_t answer_words = 7;
 
@@ -83,8 +84,9 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
     plugin.refusing_stream = refusing.get();
     // The plug-in's code runs in the sandbox from here on, and a crash of it answers the check.
-    answer_faults(call_watch::running_command);
-    const std::string sandbox_down = enter_sandbox(call_watch::running_command);
+    const what_runs running{call_watch::running_command, running_scenario};
+    answer_faults(running);
+    const std::string sandbox_down = enter_sandbox(running);
     std::vector<std::string> answer;
     std::string causes, failed_scenario;
     plugin.scenario_found = &failed_scenario;
@@ -127,7 +129,7 @@ check_outcome outcome_of(const contract_check &check, const child_answer &answer
     if (fields.size() == answer_words) {
         outcome.causes = split_causes(fields[5]);
     } else {
-        outcome.causes = {fields.size() == 2 ? fields[1] : fields[0]};
+        outcome.causes = {fields.size() >= 2 ? fields[1] : fields[0]};
     }
     if (fields.size() == answer_words && fields[0] == not_run_word) {
         outcome.found = finding::not_run(check.title, fields[1]);
@@ -138,6 +140,9 @@ check_outcome outcome_of(const contract_check &check, const child_answer &answer
                      escaped_text(answer.printed.substr(0, 40)) + "\"";
         }
         outcome.found = {check.title, reason};
+        if (fields.size() == handler_answer_fields && outcome.found.result == check_result::failed) {
+            outcome.found.scenario = fields[2];
+        }
     }
     if (fields.size() == answer_words) {
         outcome.slowest_command = fields[2];

@@ -451,7 +451,7 @@ const contract_check checks[] = {
     {"palette-stride",
      "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call, reads no entry beyond "
      "its count and writes none",
-     applies::palette, nullptr, false, false, check_palette_stride},
+     applies::palette, nullptr, false, false, check_palette_stride, nullptr, palette_stride_scenarios},
     {"picture-gaps",
      "CMD_WRITE_PICTURE reads no gap byte, the last one included, nor any byte for no rows or planes, needs no earlier call and "
      "ignores picture_size",

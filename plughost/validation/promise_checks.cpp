@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "base/message_text.h"
@@ -20,6 +21,7 @@
 #include "threads.h"
 #include "validation/check_sources.h"
 #include "validation/floating_point.h"
+#include "validation/scenarios.h"
 
 namespace {
 
@@ -75,8 +77,75 @@ std::string differing(const std::vector<unsigned char> &got, const std::vector<u
 
 }  // namespace
 
-std::string check_palette_stride(const subject &, process_function process) {
+namespace {
+
+// A write of `entries`, ending where the source ends at a page without access.
+const scenario_parameter count_parameters[] = {{"entries", 0, 256}};
+
+scenario random_count(scenario_draw &draw) { return {draw.between(0, 256)}; }
+
+// Every count, whatever vector width a plug-in steps by.
+std::vector<scenario> every_count() {
+    std::vector<scenario> counts;
+    for (std::int64_t count = 0; count <= 256; ++count) {
+        counts.push_back({count});
+    }
+    return counts;
+}
+
+const scenario_family count_family{count_parameters, every_count(), random_count};
+
+// Entries that end where the source ends, each count the same as those entries elsewhere; no
+// entries, whose source is that page itself, give nothing.
+std::string counts_to_the_page(const subject &plugin, process_function process, memory_stream &out, std::int32_t size) {
+    const auto entry = static_cast<std::size_t>(size);
+    guarded_bytes full(256 * entry);
+    const std::vector<unsigned char> all = spread_bytes(full.size(), 37);
+    std::memcpy(full.data(), all.data(), all.size());
+    full.read_only();
+    const auto each = [&](const scenario &numbers) -> std::string {
+        const auto count = static_cast<std::int32_t>(numbers[0]);
+        const std::size_t from = (256 - static_cast<std::size_t>(count)) * entry;
+        std::int32_t error = 0;
+        const std::vector<unsigned char> written = palette_write(out, process, full.data() + from, count, size, error);
+        if (count == 0) {
+            return written.empty() && error == 0 ? std::string()
+                                                 : "a write of 0 entries wrote " + std::to_string(written.size()) +
+                                                       " bytes with error " + std::to_string(error);
+        }
+        const std::vector<unsigned char> elsewhere(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        if (written != palette_write(out, process, elsewhere.data(), count, size, error)) {
+            return std::to_string(count) + " entries that end where the source ends came out otherwise than the same " +
+                   "entries elsewhere";
+        }
+        return {};
+    };
+    const std::optional<scenario_failure> failed = first_failure(count_family, plugin.scenarios, each);
+    if (!failed) {
+        return {};
+    }
+    if (plugin.scenario_found != nullptr) {
+        *plugin.scenario_found = failed->scenario;
+    }
+    return failed->reason;
+}
+
+}  // namespace
+
+const scenario_family *palette_stride_scenarios(std::optional<plugin_kind> kind) {
+    return kind == plugin_kind::palette ? &count_family : nullptr;
+}
+
+std::string check_palette_stride(const subject &plugin, process_function process) {
     memory_stream out;
+    // One scenario alone: its entry size, then it.
+    if (plugin.scenarios.only) {
+        const std::int32_t size = query_entry_size(process).value_or(0);
+        if (size < 1 || static_cast<std::size_t>(size) > largest_entry) {
+            return "no usable entry size to write with";
+        }
+        return counts_to_the_page(plugin, process, out, size);
+    }
     // The source ends where an inaccessible page begins; it holds the entries of any entry size
     // the check takes.
     guarded_bytes source(entries * largest_entry);
@@ -105,35 +174,8 @@ std::string check_palette_stride(const subject &, process_function process) {
                    " entries came out as " + differing(written, expected);
         }
     }
-    // The last entries of a source that ends at the inaccessible page, and no entries at all,
-    // whose source is that page itself.
-    const std::size_t span = static_cast<std::size_t>(size) * entries;
-    const std::vector<unsigned char> last(bytes.end() - static_cast<std::ptrdiff_t>(span), bytes.end());
-    if (palette_write(out, process, source.data() + source.size() - span, entries, size, error) !=
-        palette_write(out, process, last.data(), entries, size, error)) {
-        return "entries that end where the source ends came out otherwise than the same entries elsewhere";
-    }
-    guarded_bytes nothing(0);
-    if (const auto none = palette_write(out, process, nothing.data(), 0, size, error); !none.empty() || error != 0) {
-        return "a write of 0 entries wrote " + std::to_string(none.size()) + " bytes with error " + std::to_string(error);
-    }
-    // Every count, its entries ending where the source ends, whatever vector width a plug-in
-    // steps by: each the same as those entries elsewhere.
-    const auto entry = static_cast<std::size_t>(size);
-    guarded_bytes full(256 * entry);
-    const std::vector<unsigned char> all = spread_bytes(full.size(), 37);
-    std::memcpy(full.data(), all.data(), all.size());
-    full.read_only();
-    for (std::int32_t count = 1; count <= 256; ++count) {
-        const std::size_t from = (256 - static_cast<std::size_t>(count)) * entry;
-        const std::vector<unsigned char> elsewhere(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
-        if (palette_write(out, process, full.data() + from, count, size, error) !=
-            palette_write(out, process, elsewhere.data(), count, size, error)) {
-            return std::to_string(count) + " entries that end where the source ends came out otherwise than the same " +
-                   "entries elsewhere";
-        }
-    }
     // The same source refilled between two writes: the second follows what it holds now.
+    const auto entry = static_cast<std::size_t>(size);
     std::vector<unsigned char> refilled = spread_bytes(entries * entry, 41);
     palette_write(out, process, refilled.data(), entries, size, error);
     const std::vector<unsigned char> other = spread_bytes(entries * entry, 43);
@@ -142,7 +184,7 @@ std::string check_palette_stride(const subject &, process_function process) {
     if (from_refilled != palette_write(out, process, other.data(), entries, size, error)) {
         return "a source refilled at the same address after a write came out as what it held before, not as what it holds";
     }
-    return {};
+    return counts_to_the_page(plugin, process, out, size);
 }
 
 std::string check_picture_gaps(const subject &, process_function process) {

@@ -6,13 +6,16 @@
 #ifndef PROMISE_CHECKS_H
 #define PROMISE_CHECKS_H
 
+#include <optional>
 #include <string>
 
 #include "validation/contract_checks.h"
 
 // Palette writes as the first call and with entry_size holding anything step by the plug-in's
 // own entry size; a write of no entries reads no source, and one of many reads none beyond them.
+// Its scenarios: each count, its entries ending at a page without access.
 std::string check_palette_stride(const subject &plugin, process_function process);
+const scenario_family *palette_stride_scenarios(std::optional<plugin_kind> kind);
 // A picture write as the first call, with picture_size holding anything, reads no gap byte.
 std::string check_picture_gaps(const subject &plugin, process_function process);
 // No command reads or writes a byte beyond the record's end.

@@ -3,10 +3,28 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "validation/contract_checks.h"
 
-namespace {}  // namespace
+namespace {  // The running scenario's text, kept where a signal handler can read it as it is.
+char running_text[256];
+bool running = false;
+
+// Runs `each` as the running scenario.
+std::string run_named(const scenario_family &family, const scenario &each,
+                      const std::function<std::string(const scenario &)> &run) {
+    const std::string text = scenario_text(family, each);
+    std::snprintf(running_text, sizeof running_text, "%s", text.c_str());
+    running = true;
+    std::string reason = run(each);
+    running = false;
+    return reason;
+}
+
+}  // namespace
+
+const char *running_scenario() { return running ? running_text : nullptr; }
 
 std::int64_t scenario_draw::between(std::int64_t least, std::int64_t most) {
     // SplitMix64: small, and the same numbers from a seed on every platform and library.
@@ -80,13 +98,13 @@ std::optional<scenario_failure> first_failure(const scenario_family &family, con
         if (!only) {
             throw check_not_run{"--scenario " + *choice.only + ": " + failure};
         }
-        const std::string reason = run(*only);
+        const std::string reason = run_named(family, *only, run);
         return reason.empty() ? std::nullopt : std::optional<scenario_failure>({scenario_text(family, *only), reason});
     }
     std::optional<scenario> failing;
     std::string reason;
     for (const scenario &each : family.at_the_edges) {
-        if (reason = run(each); !reason.empty()) {
+        if (reason = run_named(family, each, run); !reason.empty()) {
             failing = each;
             break;
         }
@@ -94,7 +112,7 @@ std::optional<scenario_failure> first_failure(const scenario_family &family, con
     scenario_draw draw(choice.seed);
     for (std::size_t k = 0; !failing && k < choice.random; ++k) {
         const scenario each = family.random(draw);
-        if (reason = run(each); !reason.empty()) {
+        if (reason = run_named(family, each, run); !reason.empty()) {
             failing = each;
         }
     }

@@ -58,9 +58,13 @@ struct scenario_failure {
 };
 
 // Runs the chosen scenarios through `run`, which says why one fails (empty where it passes);
-// the first failure, or nothing.
+// the first failure, or nothing. While each runs, running_scenario() names it.
 std::optional<scenario_failure> first_failure(const scenario_family &family, const scenario_choice &choice,
                                               const std::function<std::string(const scenario &)> &run);
+
+// The text of the scenario that runs now, or null; safe in a signal handler, so that a crash, a
+// hang or a forbidden call inside a scenario names it too.
+const char *running_scenario();
 
 // The simplest scenario from `failing` on that still `fails`: each number in turn tried at the
 // value nearest 0 that it may take, else brought as near it as still fails by halving the

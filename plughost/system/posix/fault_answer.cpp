@@ -17,7 +17,7 @@ constexpr std::size_t fault_count = sizeof faults / sizeof faults[0];
 
 // "crashed with signal 11 (Segmentation fault)", made beforehand: a handler may not format text.
 char fault_texts[fault_count][96];
-running_command running_now = nullptr;
+what_runs running_now;
 
 extern "C" void answer_fault(int number) {
     const char *text = "crashed";
@@ -35,17 +35,18 @@ extern "C" void answer_fault(int number) {
         reason[at] = '\0';
     };
     append(text);
-    if (const char *command = running_now != nullptr ? running_now() : nullptr) {
+    if (const char *command = running_now.command != nullptr ? running_now.command() : nullptr) {
         append(" during ");
         append(command);
     }
-    const char *fields[] = {reason, reason};
-    answer_from_handler(fields, 2);
+    const char *scenario = running_now.scenario != nullptr ? running_now.scenario() : nullptr;
+    const char *fields[handler_answer_fields] = {reason, reason, scenario != nullptr ? scenario : ""};
+    answer_from_handler(fields, handler_answer_fields);
 }
 
 }  // namespace
 
-void answer_faults(running_command running) {
+void answer_faults(what_runs running) {
     running_now = running;
     for (std::size_t k = 0; k < fault_count; ++k) {
         const std::string text = "crashed with signal " + std::to_string(faults[k]) + " (" + strsignal(faults[k]) + ")";

@@ -88,7 +88,7 @@ constexpr refused_call refused[] = {
     {__NR_mkdirat, "mkdirat"},
 };
 
-running_command running = nullptr;
+what_runs running;
 
 // "the plug-in made the system call NAME, ...", the answer of the check.
 void answer_refused(int, siginfo_t *info, void *) {
@@ -100,13 +100,14 @@ void answer_refused(int, siginfo_t *info, void *) {
     }
     char reason[200] = "it made the system call ";
     std::strncat(reason, name, 40);
-    if (const char *command = running != nullptr ? running() : nullptr) {
+    if (const char *command = running.command != nullptr ? running.command() : nullptr) {
         std::strncat(reason, " during ", 10);
         std::strncat(reason, command, 40);
     }
     std::strncat(reason, ", which opens, changes a name of the file system or starts a program", 80);
-    const char *fields[] = {reason};
-    answer_from_handler(fields, 1);
+    const char *scenario = running.scenario != nullptr ? running.scenario() : nullptr;
+    const char *fields[handler_answer_fields] = {reason, reason, scenario != nullptr ? scenario : ""};
+    answer_from_handler(fields, handler_answer_fields);
 }
 
 sock_filter load(unsigned offset) { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); }
@@ -123,7 +124,7 @@ sock_filter answer(unsigned value) { return BPF_STMT(BPF_RET | BPF_K, value); }
 
 }  // namespace
 
-std::string enter_sandbox(running_command running_now) {
+std::string enter_sandbox(what_runs running_now) {
     if (this_architecture == 0) {
         return "the sandbox knows no system calls of this processor";
     }

@@ -11,22 +11,23 @@
 
 namespace {
 
-running_command running_now = nullptr;
+what_runs running_now;
 
 std::string netstring(const std::string &field) { return std::to_string(field.size()) + ":" + field + ","; }
 
 LONG WINAPI answer_fault(EXCEPTION_POINTERS *exception) {
     std::string reason = "crashed with exception " + exception_text(exception->ExceptionRecord->ExceptionCode);
-    if (const char *command = running_now != nullptr ? running_now() : nullptr) {
+    if (const char *command = running_now.command != nullptr ? running_now.command() : nullptr) {
         reason += std::string(" during ") + command;
     }
-    send_to_parent(netstring(reason) + netstring(reason));
+    const char *scenario = running_now.scenario != nullptr ? running_now.scenario() : nullptr;
+    send_to_parent(netstring(reason) + netstring(reason) + netstring(scenario != nullptr ? scenario : ""));
     std::_Exit(0);
 }
 
 }  // namespace
 
-void answer_faults(running_command running) {
+void answer_faults(what_runs running) {
     running_now = running;
     SetUnhandledExceptionFilter(answer_fault);
 }
