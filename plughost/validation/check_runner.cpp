@@ -109,7 +109,9 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
 }  // namespace
 
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout) {
-    const double check_timeout = check.loads_itself ? call_timeout : call_timeout * calls_a_check_may_wait_for;
+    // Loading runs the plug-in's start-up code, as one call does.
+    const bool loads_alone = check.loads_itself && !check.reads_the_file_alone;
+    const double check_timeout = loads_alone ? call_timeout : call_timeout * calls_a_check_may_wait_for;
     const scenario_choice &scenarios = plugin.scenarios;
     return outcome_of(check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
                                         std::to_string(scenarios.seed), std::to_string(scenarios.random),

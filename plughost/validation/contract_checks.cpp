@@ -432,13 +432,16 @@ std::string check_silence(const subject &plugin, process_function process) {
 }
 
 const contract_check checks[] = {
-    // id, title, applies to, gate, loads itself, fails when printing, run
+    // id, title, applies to, gate, loads itself, fails when printing, run; then causes, scenarios and
+    // whether it reads the file alone, where they are not the defaults
     {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
-    {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports},
+    {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports, nullptr, nullptr, true},
     {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports,
-     imported_causes},
-    {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage},
-    {"load-code", "runs nothing of its own at load or unload", applies::always, nullptr, true, false, check_load_code},
+     imported_causes, nullptr, true},
+    {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage,
+     nullptr, nullptr, true},
+    {"load-code", "runs nothing of its own at load or unload", applies::always, nullptr, true, false, check_load_code, nullptr,
+     nullptr, true},
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},

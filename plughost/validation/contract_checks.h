@@ -52,6 +52,9 @@ struct contract_check {
     // The scenarios it runs for a plug-in of a kind, which --scenario may name one of; null where
     // its cases are fixed.
     const scenario_family *(*scenarios)(std::optional<plugin_kind> kind) = nullptr;
+    // Whether it reads the library's file alone, running none of its code: its child may take as
+    // long as a check that calls the plug-in, not just as long as one call.
+    bool reads_the_file_alone = false;
 };
 
 // The cause of a failure that a call of `function` makes, wherever it is found.
