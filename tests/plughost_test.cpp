@@ -715,6 +715,12 @@ INSTANTIATE_TEST_SUITE_P(
             "system call openat during CMD_WRITE_PALETTE, which opens, changes a name of the file system or starts a program",
             " failed", "Windows lets no process refuse its own system calls", true,
             "only x86's test plug-in makes a system call without the C library"},
+        validate_refusal{
+            "maps_memory_in_the_sandbox", "colormap_maps_memory",
+            "colormap_maps_memory: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it made the "
+            "system call mmap during CMD_WRITE_PALETTE, which takes memory from the system (a plug-in allocates nothing)",
+            " failed", "Windows lets no process refuse its own system calls", true,
+            "only x86's test plug-in makes a system call without the C library"},
         validate_refusal{"reads_the_environment", "colormap_reads_environment",
                          "colormap_reads_environment: imports no function that the contract forbids a plug-in: it imports "
                          "getenv (a plug-in reads no environment)",

@@ -194,9 +194,8 @@ std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) 
 
 call_watch::call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout,
                        bool windows_dll)
-    : bundled_(opened_again(bundled)), watched_(functions_to_watch(watched_libraries(library, bundled_))),
-      watched_names_(pointers_to(watched_)),
-      imports_(watched_libraries(library, bundled_), watched_names_, answer_forbidden_call),
+    : bundled_(opened_again(bundled)), libraries_(watched_libraries(library, bundled_)), watched_(functions_to_watch(libraries_)),
+      watched_names_(pointers_to(watched_)), imports_(libraries_, watched_names_, answer_forbidden_call),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
     start_up_code_of_windows = windows_dll;

@@ -39,13 +39,16 @@ public:
     process_function entry() const;
     // The slowest call so far.
     timed_call slowest() const;
+    // The plug-in and each library it brings with it that loaded with it: the code watched.
+    const std::vector<const plugin_library *> &libraries() const { return libraries_; }
     // The command of the call running on this thread through `entry()` ("CMD_WRITE_PALETTE"), or
     // null; safe in a signal handler.
     static const char *running_command();
 
 private:
     std::vector<plugin_library> bundled_;  // each opened again, so that its slots can be found
-    std::vector<std::string> watched_;     // the functions whose calls end the check
+    std::vector<const plugin_library *> libraries_;
+    std::vector<std::string> watched_;  // the functions whose calls end the check
     std::vector<const char *> watched_names_;
     import_watch imports_;
     std::atomic<bool> stopping_{false};

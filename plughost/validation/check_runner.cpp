@@ -86,7 +86,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     // The plug-in's code runs in the sandbox from here on, and a crash of it answers the check.
     const what_runs running{call_watch::running_command, running_scenario};
     answer_faults(running);
-    const std::string sandbox_down = enter_sandbox(running);
+    const std::string sandbox_down = enter_sandbox(running, watch.libraries());
     std::vector<std::string> answer;
     std::string causes, failed_scenario;
     plugin.scenario_found = &failed_scenario;
