@@ -520,8 +520,8 @@ TEST_F(plughost_run, validate_checks_every_argument_and_reads_no_file_that_is_no
     EXPECT_EQ(result.out.find("FAIL colormap_word9"), std::string::npos) << result.out;
     // Where the system gives no watchpoints, colormap_word9's check of them does not run.
     const bool watchpoints = result.out.find("the system gives no hardware watchpoints") == std::string::npos;
-    EXPECT_NE(result.out.find(watchpoints ? "validate: 17 passed, 3 failed, 39 not run (no shared library)\n"
-                                          : "validate: 16 passed, 3 failed, 40 not run (no shared library; the system gives no "
+    EXPECT_NE(result.out.find(watchpoints ? "validate: 18 passed, 3 failed, 40 not run (no shared library)\n"
+                                          : "validate: 17 passed, 3 failed, 41 not run (no shared library; the system gives no "
                                             "hardware watchpoints"),
               std::string::npos)
         << result.out;

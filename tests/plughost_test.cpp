@@ -797,6 +797,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "out as 1 byte, differing from byte 0: expected ",
                          "\n  repeat it: plughost validate --check picture-write --scenario "
                          "line_bytes=1,line_gap=0,rows=1,planes=1 "},
+        // Alone each command answers as it should: only calls after other calls show it.
+        validate_refusal{"depends_on_the_size_query_before", "image_trusts_the_size_query",
+                         "image_trusts_the_size_query: calls of every command in any order, with anything in the fields they "
+                         "do not read, answer as the first ones did: call ",
+                         "\n  repeat it: plughost validate --check sequence --scenario calls="},
         validate_refusal{"skips_empty_lines", "image_skips_empty_lines",
                          "image_skips_empty_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
                          "line: 1 line of 0 bytes with gaps of 0 came in 0 block writes, not 1 block write of 0 x 1 byte, "
@@ -841,14 +846,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_calls_libm: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called "
                          "lround during CMD_WRITE_PALETTE (a plug-in calls nothing but fwrite, a string copy and what its "
                          "compiler calls of itself)\n",
-                         " 1 failed, 8 not run (it called lround during CMD_WRITE_PALETTE",
+                         " 1 failed, 9 not run (it called lround during CMD_WRITE_PALETTE",
                          "a Windows DLL's calls are watched for the functions the contract forbids"},
         // The same on Windows, where the C runtime's qsort is as far from what a plug-in may call.
         validate_refusal{"calls_what_it_may_not_of_the_c_runtime", "colormap_sorts",
                          "colormap_sorts: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called qsort during "
                          "CMD_WRITE_PALETTE (a plug-in calls nothing but fwrite, a string copy and what its compiler calls of "
                          "itself)\n",
-                         " 1 failed, 8 not run (it called qsort during CMD_WRITE_PALETTE"},
+                         " 1 failed, 9 not run (it called qsort during CMD_WRITE_PALETTE"},
         validate_refusal{"shares_a_line_buffer_across_threads", "image_shared_line",
                          "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "
                          "writes as alone: on thread ",
@@ -999,10 +1004,11 @@ TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
         std::string refusal;
     } cases[] = {
         {{"--scenario", "entries=1,takes=0"},
-         "--scenario needs --check ID of a check with scenarios (picture-size, picture-write, palette-stride, short-write)"},
+         "--scenario needs --check ID of a check with scenarios (picture-size, picture-write, palette-stride, short-write, "
+         "sequence)"},
         {{"--check", "describe", "--scenario", "entries=1,takes=0"},
          "--scenario needs --check ID of a check with scenarios (picture-size, picture-write, palette-stride, "
-         "short-write)"},
+         "short-write, sequence)"},
         {{"--check", "picture-size", "--scenario", "line_bytes=1,line_gap=0,rows=1,planes=2147483648"},
          "--scenario line_bytes=1,line_gap=0,rows=1,planes=2147483648 is no scenario of picture-size: of a picture "
          "plug-in, planes is 2147483648, not a whole number from -2147483648 to 2147483647"},

@@ -36,10 +36,11 @@ std::string help_text() {
         "failed. A file that is no shared library fails; so does one of another width or\n"
         "platform, naming the plughost that checks it. --format json prints one object per library\n"
         "instead. Each FAIL line of a check is followed by the command that runs it alone (--check ID).\n"
-        "A check with scenarios (picture-size, palette-stride, short-write) runs a set that reaches\n"
-        "the edges, then N random ones (--scenarios, default 100) drawn from the seed (--seed,\n"
-        "default 1); the first that fails, a crash or a hang in it too, is shrunk to the simplest\n"
-        "that still fails, which the FAIL line's command runs alone (--scenario NAME=N,...).\n"
+        "A check with scenarios (picture-size, picture-write, palette-stride, short-write, sequence)\n"
+        "runs a set that reaches the edges, then N random ones (--scenarios, default 100) drawn\n"
+        "from the seed (--seed, default 1); the first that fails, a crash or a hang in it too, is\n"
+        "shrunk to the simplest that still fails, which the FAIL line's command runs alone\n"
+        "(--scenario NAME=N,...).\n"
         "The checks, those of the library's kind among them, by their IDs:\n";
     for (const contract_check &check : contract_checks()) {
         text += "  " + std::string(check.id) + std::string(16 - std::min<std::size_t>(15, std::strlen(check.id)), ' ') +

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "validation/check_sources.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "spread_bytes.h"
 
 std::vector<unsigned char> palette_source(std::size_t count, std::int32_t entry_size, std::uint32_t seed) {
@@ -10,6 +13,18 @@ std::vector<unsigned char> palette_source(std::size_t count, std::int32_t entry_
         source[2 * word + 1] = static_cast<unsigned char>(word);
     }
     return source;
+}
+
+// Where no factor is 0, no partial product is larger than the whole, so one that leaves int64
+// leaves int32 too.
+std::optional<std::int32_t> picture_size_of(const picture_geometry &geometry) {
+    const std::int64_t sum = std::int64_t{geometry.line_bytes} + geometry.line_gap;
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(sum, std::int64_t{geometry.rows}, &product) ||
+        __builtin_mul_overflow(product, std::int64_t{geometry.planes}, &product) || product < INT32_MIN || product > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(product);
 }
 
 std::vector<unsigned char> lines_without_gaps(const unsigned char *source, const picture_geometry &geometry) {
@@ -54,4 +69,28 @@ std::string described_writes(const std::vector<block_write> &writes) {
                 (writes[k].element_size == 1 ? " byte" : " bytes");
     }
     return writes.empty() ? text : text + " (" + each + (writes.size() > 4 ? ", ..." : "") + ")";
+}
+
+std::vector<std::int32_t> unanswered_codes(std::optional<plugin_kind> kind) {
+    std::vector<std::int32_t> answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
+    if (kind == plugin_kind::palette) {
+        answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE};
+    } else if (kind == plugin_kind::picture) {
+        answered = {CMD_DESCRIBE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
+    }
+    std::vector<std::int32_t> codes = {5, 6, -1, INT_MIN, INT_MAX};
+    for (std::uint32_t code = CMD_DESCRIBE; code <= CMD_WRITE_PICTURE; ++code) {
+        codes.push_back(static_cast<std::int32_t>(code));
+        for (unsigned bit = 0; bit < 32; ++bit) {
+            codes.push_back(static_cast<std::int32_t>(code ^ (std::uint32_t{1} << bit)));
+        }
+    }
+    std::vector<std::int32_t> unanswered;
+    for (const std::int32_t code : codes) {
+        if (std::find(answered.begin(), answered.end(), code) == answered.end() &&
+            std::find(unanswered.begin(), unanswered.end(), code) == unanswered.end()) {
+            unanswered.push_back(code);
+        }
+    }
+    return unanswered;
 }

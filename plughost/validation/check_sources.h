@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "known_plugins.h"
 #include "plugin_client.h"
 #include "write_counter.h"
 
@@ -20,8 +21,16 @@ constexpr picture_geometry worked_example{4, 2, 2, 3};
 // there are), else bytes spread from `seed`.
 std::vector<unsigned char> palette_source(std::size_t count, std::int32_t entry_size, std::uint32_t seed);
 
+// The source size of a picture, (line_bytes + line_gap) x rows x planes, where its value fits in
+// int32 (whatever a partial sum or product does); else nothing, as the contract asks nothing.
+std::optional<std::int32_t> picture_size_of(const picture_geometry &geometry);
+
 // The lines of a picture of `geometry` from `source`, back to back, without their gaps.
 std::vector<unsigned char> lines_without_gaps(const unsigned char *source, const picture_geometry &geometry);
+
+// The codes that a plug-in of `kind` leaves unanswered, next to those it answers: each code of
+// either kind with any one of its 32 bits changed, the other kind's codes, and the extremes.
+std::vector<std::int32_t> unanswered_codes(std::optional<plugin_kind> kind);
 
 // Entries of up to this many bytes are checked; a plug-in of larger ones is refused.
 constexpr std::size_t largest_entry = 64;

@@ -15,6 +15,7 @@
 #include "spread_bytes.h"
 #include "streams.h"
 #include "system/open_file.h"
+#include "validation/call_sequence_check.h"
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
 #include "validation/picture_size_check.h"
@@ -66,32 +67,6 @@ std::string check_describe(const subject &plugin, process_function process) {
         return "the description is \"" + std::string(text, length) + "\", not \"" + plugin.known->description + "\"";
     }
     return expect_error(record.block(), 0, "CMD_DESCRIBE");
-}
-
-// The codes a plug-in of `kind` leaves unanswered that lie next to those it answers: each code of
-// either kind with any one of its 32 bits changed, the other kind's codes, and the extremes.
-std::vector<std::int32_t> unanswered_codes(std::optional<plugin_kind> kind) {
-    std::vector<std::int32_t> answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
-    if (kind == plugin_kind::palette) {
-        answered = {CMD_DESCRIBE, CMD_ENTRY_SIZE, CMD_WRITE_PALETTE};
-    } else if (kind == plugin_kind::picture) {
-        answered = {CMD_DESCRIBE, CMD_PICTURE_SIZE, CMD_WRITE_PICTURE};
-    }
-    std::vector<std::int32_t> codes = {5, 6, -1, INT_MIN, INT_MAX};
-    for (std::uint32_t code = CMD_DESCRIBE; code <= CMD_WRITE_PICTURE; ++code) {
-        codes.push_back(static_cast<std::int32_t>(code));
-        for (unsigned bit = 0; bit < 32; ++bit) {
-            codes.push_back(static_cast<std::int32_t>(code ^ (std::uint32_t{1} << bit)));
-        }
-    }
-    std::vector<std::int32_t> unanswered;
-    for (const std::int32_t code : codes) {
-        if (std::find(answered.begin(), answered.end(), code) == answered.end() &&
-            std::find(unanswered.begin(), unanswered.end(), code) == unanswered.end()) {
-            unanswered.push_back(code);
-        }
-    }
-    return unanswered;
 }
 
 std::string check_unanswered(const subject &plugin, process_function process) {
@@ -360,8 +335,9 @@ std::string check_silence(const subject &plugin, process_function process) {
 }
 
 const contract_check checks[] = {
-    // id, title, applies to, gate, loads itself, fails when printing, run; then causes, scenarios and
-    // whether it reads the file alone, where they are not the defaults
+    // id, title, applies to, gate, loads itself, fails when printing, run; then causes, scenarios,
+    // whether it reads the file alone and whether it runs after calls alone pass, where they are
+    // not the defaults
     {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
     {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports, nullptr, nullptr, true},
     {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports,
@@ -398,6 +374,9 @@ const contract_check checks[] = {
      nullptr, false, false, check_threads},
     {"short-write", "a short write sets error and ends the write, and the next call clears it", applies::with_a_kind, nullptr,
      false, false, check_short_write, nullptr, short_write_scenarios},
+    {"sequence",
+     "calls of every command in any order, with anything in the fields they do not read, answer as the first ones did",
+     applies::with_a_kind, nullptr, false, false, check_call_sequence, nullptr, call_sequence_scenarios, false, true},
     {"silent", "prints nothing on its standard output or error in any command", applies::always, nullptr, false, true,
      check_silence},
 };

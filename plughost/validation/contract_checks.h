@@ -56,6 +56,10 @@ struct contract_check {
     // Whether it reads the library's file alone, running none of its code: its child may take as
     // long as a check that calls the plug-in, not just as long as one call.
     bool reads_the_file_alone = false;
+    // Whether it runs only where every check before it that calls the plug-in passed: it judges
+    // what those leave open (calls that depend on earlier ones), so a fault of calls made alone
+    // stays one finding.
+    bool after_calls_alone_pass = false;
 };
 
 // Runs the plug-in's scenarios of `family` as `plugin` chooses them: why the first that fails

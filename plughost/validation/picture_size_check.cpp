@@ -17,16 +17,9 @@ const scenario_parameter geometry_parameters[] = {{"line_bytes", INT32_MIN, INT3
                                                   {"rows", INT32_MIN, INT32_MAX},
                                                   {"planes", INT32_MIN, INT32_MAX}};
 
-// The size, where its value fits in int32. Where no factor is 0, no partial product is larger
-// than the whole, so one that leaves int64 leaves int32 too.
-std::optional<std::int32_t> size_of(const scenario &geometry) {
-    const std::int64_t sum = geometry[0] + geometry[1];
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(sum, geometry[2], &product) || __builtin_mul_overflow(product, geometry[3], &product) ||
-        product < INT32_MIN || product > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(product);
+picture_geometry geometry_of(const scenario &numbers) {
+    return {static_cast<std::int32_t>(numbers[0]), static_cast<std::int32_t>(numbers[1]), static_cast<std::int32_t>(numbers[2]),
+            static_cast<std::int32_t>(numbers[3])};
 }
 
 // Factors of every size: small ones of either sign, lines and counts of pictures, any int32 and
@@ -50,7 +43,7 @@ scenario random_geometry(scenario_draw &draw) {
                 break;
             }
         }
-        if (size_of(geometry)) {
+        if (picture_size_of(geometry_of(geometry))) {
             return geometry;
         }
     }
@@ -75,15 +68,14 @@ const scenario_family geometry_family{geometry_parameters,
                                       random_geometry};
 
 std::string size_in(const scenario &geometry, process_function process) {
-    const std::optional<std::int32_t> expected = size_of(geometry);
+    const std::optional<std::int32_t> expected = picture_size_of(geometry_of(geometry));
     if (!expected) {
         return {};  // beyond the contract: the caller keeps the size within int32
     }
     guarded_record record;
     process_block &block = record.block();
     block.command = CMD_PICTURE_SIZE;
-    set_geometry(block, {static_cast<std::int32_t>(geometry[0]), static_cast<std::int32_t>(geometry[1]),
-                         static_cast<std::int32_t>(geometry[2]), static_cast<std::int32_t>(geometry[3])});
+    set_geometry(block, geometry_of(geometry));
     block.error = 1;
     record.settle();
     process(&block);

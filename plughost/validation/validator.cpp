@@ -264,6 +264,7 @@ library_report validator::validate(const std::string &path, const report_listene
 
     bool kind_asked = plugin.kind.has_value();
     causes_found spoiled;
+    bool a_call_failed = false;
     check_outcome slowest;
     std::string sandbox_down;
     const auto checks = contract_checks();
@@ -299,6 +300,12 @@ library_report validator::validate(const std::string &path, const report_listene
         if (!applies_to(check, plugin.kind) || (options_.only_check && *options_.only_check != check.id)) {
             continue;
         }
+        if (check.after_calls_alone_pass && a_call_failed) {
+            finding skipped = finding::not_run(check.title, "calls made alone fail a check above");
+            skipped.check = check.id;
+            made.add(skipped);
+            continue;
+        }
         check_outcome outcome;
         if (check.reads_the_file_alone) {
             outcome = read_from_the_file(k, plugin);
@@ -310,6 +317,9 @@ library_report validator::validate(const std::string &path, const report_listene
         }
         finding found = spoiled.judged(outcome);
         found.check = check.id;
+        // A failure of a cause that spoils other checks (a call, a crash, a hang) spoils it too.
+        a_call_failed =
+            a_call_failed || (!check.loads_itself && outcome.found.result == check_result::failed && outcome.causes.empty());
         made.add(found);
         if (!outcome.slowest_command.empty() && outcome.slowest_seconds > slowest.slowest_seconds) {
             slowest = outcome;
