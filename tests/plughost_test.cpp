@@ -617,8 +617,9 @@ struct validate_refusal {
     std::string summary;  // a part of the summary line
     // Why a Windows DLL of it does not show it (docs/plughost.md: what validate checks where), if it does not.
     const char *not_on_windows = nullptr;
-    bool needs_sandbox = false;            // only the sandbox sees it
-    const char *not_everywhere = nullptr;  // why its library may not be built here, if it may not
+    bool needs_sandbox = false;             // only the sandbox sees it
+    const char *not_everywhere = nullptr;   // why its library may not be built here, if it may not
+    const char *line_on_windows = nullptr;  // the start of a Windows DLL's FAIL line, where it differs
 };
 
 class validate_refusals : public plughost_test, public testing::WithParamInterface<validate_refusal> {};
@@ -660,7 +661,8 @@ TEST_P(validate_refusals, fail_with_one_line_saying_why) {
         return;
     }
     EXPECT_EQ(result.status, 1) << result;
-    const std::string line = "FAIL " + GetParam().line;
+    const std::string line =
+        "FAIL " + (target().windows && GetParam().line_on_windows != nullptr ? GetParam().line_on_windows : GetParam().line);
     EXPECT_TRUE(result.out.starts_with(line) || result.out.find("\n" + line) != std::string::npos) << result.out;
     EXPECT_NE(result.out.find(GetParam().summary), std::string::npos) << result.out;
 }
@@ -887,10 +889,13 @@ INSTANTIATE_TEST_SUITE_P(
                          " not run (it called malloc during CMD_WRITE_PALETTE (a plug-in allocates nothing), the cause of a "
                          "failure above",
                          "validate reads the libraries a plug-in brings with it from ELF files"},
+        // An ELF file's init array; a DLL's constructor list, which mingw-w64's start-up code runs.
         validate_refusal{"constructor_of_its_own", "colormap_constructor",
                          "colormap_constructor: runs nothing of its own at load or unload: its init array holds 2 entries, "
-                         "where the start-up code's own are 1: code of its own runs at load",
-                         " 1 failed", "validate reads what runs at load from an ELF file"},
+                         "where the start-up code's own are 1: code of its own runs at load\n",
+                         " 1 failed", nullptr, false, "a DLL of mingw-w64's start-up code is built with msvcrt alone",
+                         "colormap_constructor: runs nothing of its own at load or unload: its constructor list holds 2 "
+                         "entries, where the start-up code's own are 1: code of its own runs at load\n"},
         validate_refusal{"resolver_run_at_load", "colormap_load_resolver",
                          "colormap_load_resolver: runs nothing of its own at load or unload: it has an indirect function "
                          "(ifunc), whose resolver the loader runs at load",

@@ -306,3 +306,35 @@ TEST(windows_module, reads_the_thread_storage_that_a_tls_directory_gives) {
     EXPECT_FALSE(read_pe_image(build_pe(backwards), failure));
     EXPECT_EQ(failure, "its TLS directory's data ends at 0xFFF0, before its start at 0x10000") << failure;
 }
+
+// mingw-w64's start-up code runs the constructors and destructors of its lists, which the reader
+// counts; a base relocation block that claims more than its directory is refused.
+TEST(windows_module, counts_the_constructors_and_destructors_of_the_start_up_lists) {
+    for (const unsigned bits : {32u, 64u}) {
+        for (const pe_plan::run_lists lists : {pe_plan::run_lists{0, 0}, pe_plan::run_lists{1, 0}, pe_plan::run_lists{3, 2}}) {
+            pe_plan plan;
+            plan.bits = bits;
+            plan.lists = {lists};
+            std::string failure;
+            const auto image = read_pe_image(build_pe(plan), failure);
+            ASSERT_TRUE(image) << failure;
+            EXPECT_EQ(image->constructors, lists.constructors) << bits;
+            EXPECT_EQ(image->destructors, lists.destructors) << bits;
+        }
+        pe_plan none;
+        none.bits = bits;
+        std::string failure;
+        const auto image = read_pe_image(build_pe(none), failure);
+        ASSERT_TRUE(image) << failure;
+        EXPECT_EQ(image->constructors + image->destructors, 0u);
+    }
+    pe_plan plan;
+    plan.lists = {{1, 0}};
+    pe_layout layout{};
+    std::vector<unsigned char> file = build_pe(plan, &layout);
+    // The last block is the constructor's: 12 bytes, claimed as 16.
+    file[file.size() - 8] = 16;
+    std::string failure;
+    EXPECT_FALSE(read_pe_image(file, failure));
+    EXPECT_EQ(failure, "a block of its base relocations claims 16 bytes");
+}

@@ -97,6 +97,8 @@ library_linkage linkage_of(const std::string &path, std::string &failure) {
             linkage.thread_storage = image->thread_storage;
             linkage.thread_storage_bytes = image->thread_storage_bytes;
             linkage.bits = image->bits;
+            linkage.constructors = image->constructors;
+            linkage.destructors = image->destructors;
         }
         return linkage;
     }

@@ -25,6 +25,8 @@ struct library_linkage {
     std::uint64_t thread_storage_bytes = 0;  // of a PE TLS directory: what it gives each thread
     unsigned bits = 0;                       // of a PE file: 32 or 64
     load_time_code at_load;                  // of an ELF file
+    // Of a PE file: the entries of mingw-w64's constructor and destructor lists (pe_image.h).
+    std::uint64_t constructors = 0, destructors = 0;
     // Of an ELF file: the libraries it brings with it: those it needs that its own run path finds
     // ($ORIGIN for its folder), and theirs in turn.
     std::vector<bundled_library> bundled;

@@ -23,6 +23,7 @@ public:
     bool fits(std::uint64_t offset, std::uint64_t length) const {
         return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
+    std::size_t size() const { return bytes_.size(); }
     // Little-endian integers at a file offset; false when they lie beyond the file.
     template <class Integer>
     bool read(std::uint64_t offset, Integer &value) const {
@@ -58,7 +59,10 @@ struct section {
     std::uint32_t size;     // in memory
     std::uint32_t raw_offset;
     std::uint32_t raw_size;
+    std::uint32_t characteristics;
 };
+
+constexpr std::uint32_t executable_section = 0x20000000;
 
 class module_reader {
 public:
@@ -66,6 +70,7 @@ public:
         : file_(bytes), sections_(std::move(sections)) {}
 
     const reader &file() const { return file_; }
+    const std::vector<section> &sections() const { return sections_; }
 
     // The file offset of a relative virtual address that `length` bytes from it lie in the file.
     std::optional<std::uint64_t> offset_of(std::uint32_t address, std::uint32_t length = 1) const {
@@ -239,6 +244,89 @@ bool read_imports(const module_reader &module, std::uint32_t directory, pe_image
 
 }  // namespace
 
+// The addresses of the words that the base relocations name (whole 32- or 64-bit ones), sorted.
+bool read_relocated_words(const module_reader &module, std::uint32_t directory, std::uint32_t size,
+                          std::vector<std::uint32_t> &words, std::string &failure) {
+    constexpr unsigned whole_32_bits = 3, whole_64_bits = 10;
+    for (std::uint32_t at = 0; size - at >= 8;) {
+        std::uint32_t page = 0, block = 0;
+        if (!module.read(directory + at, page) || !module.read(directory + at + 4, block)) {
+            failure = "its base relocations lie outside the file";
+            return false;
+        }
+        if (block < 8 || block > size - at) {
+            failure = "a block of its base relocations claims " + std::to_string(block) + " bytes";
+            return false;
+        }
+        for (std::uint32_t entry = 8; entry + 2 <= block; entry += 2) {
+            std::uint16_t value = 0;
+            if (!module.read(directory + at + entry, value)) {
+                failure = "its base relocations lie outside the file";
+                return false;
+            }
+            if (value >> 12 == whole_32_bits || value >> 12 == whole_64_bits) {
+                words.push_back(page + (value & 0xFFFu));
+            }
+        }
+        at += block;
+    }
+    std::sort(words.begin(), words.end());
+    return true;
+}
+
+// mingw-w64's constructor and destructor lists, found in the code by their shape: -1, relocated
+// words, 0, -1, relocated words, 0; the first such pair.
+void find_run_lists(const module_reader &module, const std::vector<std::uint32_t> &relocated, pe_image &image) {
+    const std::uint64_t word = image.bits / 8;
+    const std::uint64_t minus_one = word == 8 ? ~std::uint64_t{0} : 0xFFFFFFFFu;
+    // Sections may claim the same bytes of the file: together they read it once at most.
+    std::uint64_t left = module.file().size();
+    for (const section &code : module.sections()) {
+        if ((code.characteristics & executable_section) == 0 || !module.file().fits(code.raw_offset, 0)) {
+            continue;
+        }
+        const std::uint64_t in_file = module.file().size() - code.raw_offset;
+        const std::uint64_t extent =
+            std::min({std::uint64_t{code.size == 0 ? code.raw_size : code.size}, std::uint64_t{code.raw_size}, in_file, left});
+        left -= extent;
+        const auto value_at = [&](std::uint64_t at, std::uint64_t &value) {
+            if (word == 8) {
+                return module.file().read(code.raw_offset + at, value);
+            }
+            std::uint32_t narrow = 0;
+            const bool read = module.file().read(code.raw_offset + at, narrow);
+            value = narrow;
+            return read;
+        };
+        const auto relocated_at = [&](std::uint64_t at) {
+            return std::binary_search(relocated.begin(), relocated.end(), static_cast<std::uint32_t>(code.address + at));
+        };
+        // The entries of a list that starts at `at`, and where its end word lies; none where it is none.
+        const auto list_at = [&](std::uint64_t at, std::uint64_t &entries, std::uint64_t &end) {
+            std::uint64_t value = 0;
+            if (!value_at(at, value) || value != minus_one) {
+                return false;
+            }
+            for (end = at + word, entries = 0; end + word <= extent && relocated_at(end); end += word) {
+                ++entries;
+            }
+            return end + word <= extent && value_at(end, value) && value == 0;
+        };
+        for (std::uint64_t at = 0; at + word <= extent; at += word) {
+            std::uint64_t constructors = 0, destructors = 0, end = at, last = 0;
+            if (list_at(at, constructors, end) && list_at(end + word, destructors, last)) {
+                image.constructors = constructors;
+                image.destructors = destructors;
+                return;
+            }
+            // A start among the entries met here meets the same end: each word is read a few times at most.
+            if (end > at) {
+                at = end - word;
+            }
+        }
+    }
+}
+
 bool looks_like_pe(const std::vector<unsigned char> &bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
 
 namespace {
@@ -382,7 +470,7 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         const std::uint64_t at = optional + optional_size + 40 * std::uint64_t{i};
         section each{};
         if (!file.read(at + 8, each.size) || !file.read(at + 12, each.address) || !file.read(at + 16, each.raw_size) ||
-            !file.read(at + 20, each.raw_offset)) {
+            !file.read(at + 20, each.raw_offset) || !file.read(at + 36, each.characteristics)) {
             failure = "its section table is cut short";
             return std::nullopt;
         }
@@ -390,9 +478,10 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
     }
     const module_reader module(bytes, std::move(sections));
     std::uint32_t exports = 0, exports_size = 0, imports = 0, imports_size = 0, resources = 0, resources_size = 0;
-    std::uint32_t thread_storage = 0, thread_storage_size = 0;
+    std::uint32_t thread_storage = 0, thread_storage_size = 0, relocations = 0, relocations_size = 0;
     if (!directory(0, exports, exports_size) || !directory(1, imports, imports_size) ||
-        !directory(2, resources, resources_size) || !directory(9, thread_storage, thread_storage_size)) {
+        !directory(2, resources, resources_size) || !directory(5, relocations, relocations_size) ||
+        !directory(9, thread_storage, thread_storage_size)) {
         failure = "its data directories are cut short";
         return std::nullopt;
     }
@@ -409,5 +498,10 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
     if (resources != 0 && !read_manifests(module, resources, image, failure)) {
         return std::nullopt;
     }
+    std::vector<std::uint32_t> relocated;
+    if (relocations != 0 && !read_relocated_words(module, relocations, relocations_size, relocated, failure)) {
+        return std::nullopt;
+    }
+    find_run_lists(module, relocated, image);
     return image;
 }

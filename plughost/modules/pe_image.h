@@ -37,6 +37,11 @@ struct pe_image {
     std::vector<pe_manifest> manifests;
     bool thread_storage = false;             // a TLS directory
     std::uint64_t thread_storage_bytes = 0;  // what it gives each thread: its data and zero fill
+    // The entries of mingw-w64's lists of constructors and destructors, which its start-up code
+    // runs at load and unload: in the code, a word of -1, the entries (each an address that a
+    // base relocation names), a word of 0, and the destructors' list right after. 0 where the
+    // file has no such lists.
+    std::uint64_t constructors = 0, destructors = 0;
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

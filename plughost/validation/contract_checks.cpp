@@ -280,12 +280,33 @@ bool built_for_a_sanitizer(const library_linkage &linkage) {
     });
 }
 
-// Read from an ELF file; what a Windows DLL's entry runs is not told from its start-up code here.
+// mingw-w64's start-up code lists one constructor of its own (libgcc's frame set-up) and no
+// destructor; a DLL built without that code has neither list.
+constexpr std::uint64_t start_up_constructors = 1, start_up_destructors = 0;
+
+std::string entries_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
+
+std::string windows_load_code(const library_linkage &linkage) {
+    if (linkage.constructors > start_up_constructors) {
+        return "its constructor list holds " + entries_text(linkage.constructors) + ", where the start-up code's own are " +
+               std::to_string(start_up_constructors) + ": code of its own runs at load";
+    }
+    if (linkage.destructors > start_up_destructors) {
+        return "its destructor list holds " + entries_text(linkage.destructors) +
+               ", where the start-up code has none: code of its own runs at unload";
+    }
+    return {};
+}
+
+// Read from the file: an ELF file's arrays and indirect functions, a DLL's mingw-w64 lists.
 std::string check_load_code(const subject &plugin, process_function) {
     std::string failure;
     const library_linkage &linkage = linkage_read_once(plugin, failure);
     if (!failure.empty()) {
         return "it cannot be read: " + failure;
+    }
+    if (linkage.windows) {
+        return windows_load_code(linkage);
     }
     if (linkage.at_load.resolver) {
         return "it has an indirect function (ifunc), whose resolver the loader runs at load";

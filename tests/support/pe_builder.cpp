@@ -127,6 +127,32 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
         body.put32(tls + width, start + plan.tls[0].data_bytes);
         body.put32(tls + 4 * width, plan.tls[0].zero_fill);
     }
+    // The lists, each word-aligned: -1, the entries, 0; then the base relocations, a block each.
+    std::uint32_t relocations = 0, relocations_size = 0;
+    if (!plan.lists.empty()) {
+        const std::uint32_t width = plan.bits / 8;
+        body.reserve((width - static_cast<std::uint32_t>(body.bytes().size()) % width) % width);
+        std::vector<std::uint32_t> entries;
+        for (const std::uint32_t count : {plan.lists[0].constructors, plan.lists[0].destructors}) {
+            const std::uint32_t start = body.reserve(width);
+            for (std::uint32_t at = 0; at < width; at += 4) {
+                body.put32(start + at, 0xFFFFFFFFu);
+            }
+            for (std::uint32_t k = 0; k < count; ++k) {
+                entries.push_back(body.reserve(width));
+                body.put32(entries.back(), code);
+            }
+            body.reserve(width);  // the 0 that ends the list
+        }
+        relocations = body.reserve(12 * static_cast<std::uint32_t>(entries.size()));
+        relocations_size = 12 * static_cast<std::uint32_t>(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const auto block = relocations + 12 * static_cast<std::uint32_t>(k);
+            body.put32(block, entries[k] & ~0xFFFu);
+            body.put32(block + 4, 12);
+            body.put16(block + 8, (width == 8 ? 10u << 12 : 3u << 12) | (entries[k] & 0xFFFu));
+        }
+    }
     const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
 
     std::vector<unsigned char> file(section_offset);
@@ -157,8 +183,15 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
         put32(file, directories + 8 * 9, tls);
         put32(file, directories + 8 * 9 + 4, plan.bits == 32 ? 24 : 40);
     }
+    if (relocations != 0) {
+        put32(file, directories + 8 * 5, relocations);
+        put32(file, directories + 8 * 5 + 4, relocations_size);
+    }
     const std::size_t sections = optional + optional_size;
     std::copy_n(".data", 5, file.begin() + static_cast<std::ptrdiff_t>(sections));
+    if (!plan.lists.empty()) {
+        put32(file, sections + 36, 0x60000020);  // code that may be read and executed
+    }
     put32(file, sections + 8, section_size);
     put32(file, sections + 12, section_address);
     put32(file, sections + 16, section_size);

@@ -32,6 +32,13 @@ struct pe_plan {
         std::uint32_t zero_fill;
     };
     std::vector<thread_storage> tls;  // a TLS directory, where one is given
+    struct run_lists {
+        std::uint32_t constructors;
+        std::uint32_t destructors;
+    };
+    // mingw-w64's lists of constructors and destructors, where given: the section is then code,
+    // and base relocations name every entry.
+    std::vector<run_lists> lists;
 };
 
 // Offsets of the parts of a built module, for tests that break one of them.
