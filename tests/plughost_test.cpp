@@ -856,6 +856,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "compiler calls of itself)\n",
                          " 1 failed, 9 not run (it called lround during CMD_WRITE_PALETTE",
                          "a Windows DLL's calls are watched for the functions the contract forbids"},
+        // More functions than the watch has stand-ins for: refused, not watched in part, in one line.
+        validate_refusal{"imports_more_than_is_watched", "colormap_imports_many",
+                         "colormap_imports_many: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond "
+                         "it: it imports ",
+                         " 1 failed, 12 not run (it imports ",
+                         "a Windows DLL of it would take functions that msvcrt.dll has not"},
         // The same on Windows, where the C runtime's qsort is as far from what a plug-in may call.
         validate_refusal{"calls_what_it_may_not_of_the_c_runtime", "colormap_sorts",
                          "colormap_sorts: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called qsort during "
