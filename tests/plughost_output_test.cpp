@@ -464,13 +464,16 @@ TEST_F(plughost_run, validate_ends_a_hanging_call_at_its_time_limit_and_goes_on)
 
 // The limit is for each call: a check of many slow calls passes, and the slowest is noted.
 TEST_F(plughost_run, validate_passes_a_slow_plugin_whose_every_call_ends_within_the_limit) {
-    // Its calls of a quarter of a second each add up to more than the limit in the floating-point check.
-    const run_result result = run({"validate", "--timeout", "1.5", library(broken, "colormap_slow")});
+    // Its calls of a quarter of a second each add up to more than the limit in the floating-point check,
+    // which runs alone: every check's calls add up to more than a minute of its busy waiting.
+    const run_result result =
+        run({"validate", "--timeout", "1.5", "--check", "floating-point", library(broken, "colormap_slow")});
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("PASS colormap_slow: leaves the floating-point settings as it found them"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("note colormap_slow: its slowest call took 0."), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(" s (CMD_ENTRY_SIZE, in the check \""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" s (CMD_ENTRY_SIZE, in the check \"leaves the floating-point settings"), std::string::npos)
+        << result.out;
     EXPECT_NE(result.out.find("\"); a call fails after 1.5 s (--timeout)\n"), std::string::npos) << result.out;
 }
 
