@@ -74,7 +74,20 @@ const char *command_name(std::int32_t command) {
     std::_Exit(status);
 }
 
+[[noreturn]] void answer_hang(const std::string &command, double limit_seconds) {
+    answer_and_end(command + " did not return within " + seconds_text(limit_seconds) + " s (--timeout)", cause_of_hang(command));
+}
+
+// The commands that did not return in a check before, and the limit they ran past.
+std::vector<std::string> hung_commands;
+double call_limit_seconds = 0;
+
 void PROCESS_CALL watched_call(process_block *block) {
+    // Waiting out the limit again would only find the same again.
+    const char *command = command_name(block->command);
+    if (std::find(hung_commands.begin(), hung_commands.end(), command) != hung_commands.end()) {
+        answer_hang(command, call_limit_seconds);
+    }
     if (place == timed_threads) {
         place = places_given++;
     }
@@ -130,9 +143,7 @@ void time_calls(const std::atomic<bool> &stopping, double limit_seconds) {
         for (std::size_t k = 0; k < places; ++k) {
             const std::int64_t started = call_started[k];
             if (started != 0 && seconds_between(started, now) > limit_seconds) {
-                const std::string command = command_name(running_commands[k]);
-                answer_and_end(command + " did not return within " + seconds_text(limit_seconds) + " s (--timeout)",
-                               "hang " + command);
+                answer_hang(command_name(running_commands[k]), limit_seconds);
             }
         }
     }
@@ -193,12 +204,14 @@ std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) 
 }  // namespace
 
 call_watch::call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout,
-                       bool windows_dll)
+                       bool windows_dll, const std::vector<std::string> &hung)
     : bundled_(opened_again(bundled)), libraries_(watched_libraries(library, bundled_)), watched_(functions_to_watch(libraries_)),
       watched_names_(pointers_to(watched_)), imports_(libraries_, watched_names_, answer_forbidden_call),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
     start_up_code_of_windows = windows_dll;
+    hung_commands = hung;
+    call_limit_seconds = call_timeout;
 }
 
 call_watch::~call_watch() {

@@ -5,7 +5,8 @@
 // Windows DLL, one the contract forbids) ends the child with its check's answer, which names the
 // function, the command it came in and the promise it breaks ("it called malloc during
 // CMD_WRITE_PALETTE (a plug-in allocates nothing)"); so does a call that has not returned within
-// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"). Outside every call, a Windows
+// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"), and at once a call of a command
+// that did not return in a check before. Outside every call, a Windows
 // DLL's start-up code may call what it imports (validation/start_up_code.h). The checks call the
 // plug-in through `entry()`. The libraries a plug-in brings with it are its own: their calls are
 // watched as its calls, and the calls between them are not. One watch at a time.
@@ -29,8 +30,9 @@ struct timed_call {
 class call_watch {
 public:
     // `bundled`: the paths of the libraries the plug-in brings with it, loaded with it, whose
-    // calls are watched as its own.
-    call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout, bool windows_dll);
+    // calls are watched as its own; `hung`: the commands known not to return ("CMD_DESCRIBE").
+    call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout, bool windows_dll,
+               const std::vector<std::string> &hung);
     ~call_watch();
     call_watch(const call_watch &) = delete;
     call_watch &operator=(const call_watch &) = delete;

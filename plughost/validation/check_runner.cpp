@@ -44,14 +44,24 @@ std::string joined_causes(const contract_check &check, const subject &plugin, co
     return lines;
 }
 
-std::vector<std::string> split_causes(const std::string &lines) {
-    std::vector<std::string> causes;
-    for (std::size_t start = 0; start < lines.size();) {
-        const std::size_t end = std::min(lines.find('\n', start), lines.size());
-        causes.push_back(lines.substr(start, end - start));
+std::vector<std::string> split_at(const std::string &text, char separator) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return causes;
+    return parts;
+}
+
+std::vector<std::string> split_causes(const std::string &lines) { return split_at(lines, '\n'); }
+
+std::string hung_word(const std::vector<std::string> &commands) {
+    std::string word;
+    for (const std::string &command : commands) {
+        word += (word.empty() ? "=" : ",") + command;
+    }
+    return word;
 }
 
 // A check calls the plug-in up to a few hundred times, and the child ends any call past the
@@ -78,7 +88,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     for (const bundled_library &each : linkage.bundled) {
         bundled.push_back(each.path);
     }
-    const call_watch watch(library, bundled, call_timeout, linkage.windows);
+    const call_watch watch(library, bundled, call_timeout, linkage.windows, plugin.hung_commands);
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
@@ -125,7 +135,7 @@ std::vector<check_outcome> checks_in_child(const std::vector<const contract_chec
     const scenario_choice &scenarios = plugin.scenarios;
     return outcomes_of(checks, ask_child({"check", ids, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
                                           std::to_string(scenarios.seed), std::to_string(scenarios.random),
-                                          scenarios.only ? "=" + *scenarios.only : ""},
+                                          scenarios.only ? "=" + *scenarios.only : "", hung_word(plugin.hung_commands)},
                                          check_timeout));
 }
 
@@ -215,6 +225,9 @@ int check_job(const std::vector<std::string> &words) {
     plugin.scenarios.random = std::strtoull(words.at(5).c_str(), nullptr, 10);
     if (const std::string &only = words.at(6); !only.empty()) {
         plugin.scenarios.only = only.substr(1);
+    }
+    if (const std::string &hung = words.at(7); !hung.empty()) {
+        plugin.hung_commands = split_at(hung.substr(1), ',');
     }
     std::vector<std::string> answer;
     for (const contract_check *check : checks) {

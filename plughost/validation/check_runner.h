@@ -19,7 +19,7 @@ struct check_outcome {
     double slowest_seconds = 0;
     std::string sandbox_down;  // empty where it was up, or where the platform has none
     // Where it failed, its causes that can spoil other checks: a call of a forbidden function, a
-    // hang, a crash, the sandbox's stop ("call malloc", "hang CMD_WRITE_PALETTE", the reason).
+    // hang, a crash, the sandbox's stop ("call malloc", "hang CMD_WRITE_PALETTE", cause_of_hang, the reason).
     std::vector<std::string> causes;
 };
 
@@ -34,8 +34,9 @@ std::vector<check_outcome> checks_in_child(const std::vector<const contract_chec
 check_outcome outcome_of(const contract_check &check, const child_answer &answer);
 std::vector<check_outcome> outcomes_of(const std::vector<const contract_check *> &checks, const child_answer &answer);
 
-// In the child: the words after the job's name (CHECK[,CHECK...] KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO,
-// the last one empty where no scenario is named). It answers and ends the child; it returns only
+// In the child: the words after the job's name (CHECK[,CHECK...] KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO
+// =HUNG, the last two empty where no scenario is named and no command is known to hang; HUNG names
+// the commands separated by commas). It answers and ends the child; it returns only
 // where the words name no check, several of which one runs the plug-in, or no time limit, with the
 // usage status.
 int check_job(const std::vector<std::string> &words);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/message_text.h"
@@ -405,6 +406,14 @@ const contract_check checks[] = {
 }  // namespace
 
 std::string cause_of_call(const std::string &function) { return "call " + function; }
+
+constexpr std::string_view hang_cause_prefix = "hang ";
+
+std::string cause_of_hang(const std::string &command) { return std::string(hang_cause_prefix) + command; }
+
+std::string command_of_hang(const std::string &cause) {
+    return cause.starts_with(hang_cause_prefix) ? cause.substr(hang_cause_prefix.size()) : "";
+}
 
 std::string failure_in_scenarios(const subject &plugin, const scenario_family &family,
                                  const std::function<std::string(const scenario &)> &run) {

@@ -25,6 +25,9 @@ struct subject {
     FILE *refusing_stream = nullptr;        // in the child: a stream on which every write fails, opened before the sandbox
     scenario_choice scenarios{};            // which scenarios a check that takes them runs
     std::string *scenario_found = nullptr;  // in the child: where such a check leaves the scenario that failed
+    // The commands that did not return in a check before ("CMD_DESCRIBE"): a call of one ends the
+    // check at once, with that hang as its cause, rather than after the time limit again.
+    std::vector<std::string> hung_commands{};
 };
 
 // Thrown by a check that cannot run here, with why ("the system gives no hardware watchpoints").
@@ -69,6 +72,10 @@ std::string failure_in_scenarios(const subject &plugin, const scenario_family &f
 
 // The cause of a failure that a call of `function` makes, wherever it is found.
 std::string cause_of_call(const std::string &function);
+// The cause of a failure where a call of `command` ("CMD_DESCRIBE") did not return, and the
+// command of such a cause (empty for a cause of another kind).
+std::string cause_of_hang(const std::string &command);
+std::string command_of_hang(const std::string &cause);
 
 // Every check, loading and unloading first; the ones that apply to a library's kind run.
 std::span<const contract_check> contract_checks();

@@ -93,6 +93,16 @@ public:
         }
         return outcome.found;
     }
+    // The commands that did not return in a check so far.
+    std::vector<std::string> hung_commands() const {
+        std::vector<std::string> commands;
+        for (const std::string &cause : first_) {
+            if (const std::string command = command_of_hang(cause); !command.empty()) {
+                commands.push_back(command);
+            }
+        }
+        return commands;
+    }
     // A line for each cause that kept checks from running: how many, and the cause.
     std::vector<std::string> notes() const {
         std::vector<std::string> lines;
@@ -306,6 +316,7 @@ library_report validator::validate(const std::string &path, const report_listene
             made.add(skipped);
             continue;
         }
+        plugin.hung_commands = spoiled.hung_commands();
         check_outcome outcome;
         if (check.reads_the_file_alone) {
             outcome = read_from_the_file(k, plugin);
