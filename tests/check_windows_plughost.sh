@@ -12,7 +12,7 @@ portable+=':plughost_run.follows_the_conventions_of_the_command_line'
 portable+=':plughost_run.keeps_the_habits_of_the_command_line'
 portable+=':plughost_run.render_takes_a_palette_followed_by_other_data'
 portable+=':plughost_run.list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest'
-portable+=':plughost_run.validate_ends_a_hanging_check_at_its_time_limit_and_goes_on'
+portable+=':plughost_run.validate_ends_a_hanging_call_at_its_time_limit_and_goes_on'
 portable+=':plughost_run.validate_reports_as_json_for_machines'
 posix_only='plughost_test.a_stream_that_cannot_be_written_fails_the_run'
 # Wine reads file names and the command line in the locale's encoding: UTF-8.

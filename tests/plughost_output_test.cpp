@@ -441,7 +441,7 @@ TEST_F(plughost_run, render_takes_a_palette_followed_by_other_data) {
 }
 
 TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the_rest) {
-    const run_result result = run({"list", "--plugins", broken, "--timeout", "3"});
+    const run_result result = run({"list", "--plugins", broken + list_separator() + broken + "/hanging", "--timeout", "3"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("colormap_crash       failed   -         " + null_access_crash() + "\n"), std::string::npos)
         << result.out;
@@ -452,7 +452,7 @@ TEST_F(plughost_run, list_reports_a_crashing_and_a_hanging_library_and_lists_the
 }
 
 TEST_F(plughost_run, validate_ends_a_hanging_call_at_its_time_limit_and_goes_on) {
-    const run_result result = run({"validate", "--timeout", "2", library(broken, "image_hang")});
+    const run_result result = run({"validate", "--timeout", "2", library(broken + "/hanging", "image_hang")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL image_hang: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and nothing beyond "
                               "it: CMD_DESCRIBE did not return within 2 s (--timeout)\n"),
