@@ -51,9 +51,14 @@ void write_counter::record(const block_write &write) {
 }
 
 void write_counter::take_only(FILE *stream, std::size_t bytes) {
+    take_all(stream);
+    const std::lock_guard<system_lock> held(recording);
+    bytes_left_.emplace_back(stream, bytes);
+}
+
+void write_counter::take_all(FILE *stream) {
     const std::lock_guard<system_lock> held(recording);
     std::erase_if(bytes_left_, [stream](const auto &each) { return each.first == stream; });
-    bytes_left_.emplace_back(stream, bytes);
 }
 
 std::size_t write_counter::elements_taken(FILE *stream, std::size_t element_size, std::size_t count) {

@@ -38,6 +38,8 @@ public:
     // that fills up: a write beyond them hands on the whole elements that fit, and fwrite returns
     // their count. Only where the writes are counted.
     void take_only(FILE *stream, std::size_t bytes);
+    // From now on `stream` takes every write whole again.
+    void take_all(FILE *stream);
 
     // The first write of each of the next `callers` threads that write waits, before it reaches
     // the C library, until that many threads are in a write (or a second has passed): calls on

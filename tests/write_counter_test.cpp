@@ -46,7 +46,7 @@ TEST_P(write_counter_test, sees_each_block_write_that_a_plug_in_makes) {
 }
 
 // A stream that takes only so many bytes fills as a device does: the write that reaches its end
-// hands on what fits and fwrite says so; other streams take all.
+// hands on what fits and fwrite says so; other streams take all, and so does it again once freed.
 TEST_P(write_counter_test, a_stream_that_takes_only_some_bytes_cuts_the_write_that_reaches_them) {
     const plugin_library library(
         plugin_path(GetParam().broken ? BROKEN_PLUGIN_DIRECTORY : default_plugin_directory(), GetParam().name));
@@ -68,6 +68,9 @@ TEST_P(write_counter_test, a_stream_that_takes_only_some_bytes_cuts_the_write_th
     const std::vector<unsigned char> taken = out.contents();
     EXPECT_EQ(taken, std::vector<unsigned char>(entries.begin(), entries.begin() + 5));
     EXPECT_EQ(other.contents(), entries);
+    counter.take_all(out.stream());
+    EXPECT_TRUE(write_palette(library.entry(), entries.data(), 4, out.stream()));
+    EXPECT_EQ(out.contents().size(), 5 + entries.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(plugins, write_counter_test,

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "guarded_record.h"
@@ -22,7 +21,6 @@ scenario random_sequence(scenario_draw &draw) { return {draw.between(1, most_cal
 
 const scenario_family sequence_family{sequence_parameters, {{most_calls, 0}, {most_calls, 1}, {most_calls, 2}}, random_sequence};
 
-constexpr std::size_t no_limit = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t reference_entries = 256;
 
 // What the plug-in answered in the child's first calls, which every later call is held to.
@@ -204,7 +202,7 @@ drawn_call write(sequence_run &run, guarded_record &record, scenario_draw &draw)
     run.out.take_written(reached);
     std::vector<block_write> writes;
     if (counting) {
-        run.plugin.writes->take_only(stream, no_limit);
+        run.plugin.writes->take_all(stream);
         writes = run.plugin.writes->take(stream);
     }
     if (auto changed = record.changed_outside(); !changed.empty()) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "guarded_record.h"
@@ -14,8 +13,6 @@
 #include "validation/check_sources.h"
 
 namespace {
-
-constexpr std::size_t no_limit = std::numeric_limits<std::size_t>::max();
 
 // A palette write of `entries` to a stream that takes `takes` bytes of it.
 const scenario_parameter palette_parameters[] = {{"entries", 0, 256}, {"takes", 0, 768}};
@@ -92,7 +89,7 @@ struct short_write_run {
         process(&block);
         std::vector<unsigned char> reached;
         if (counting) {
-            plugin.writes->take_only(stream, no_limit);
+            plugin.writes->take_all(stream);
             if (stream == out.stream()) {
                 out.take_written(reached);
             }
