@@ -825,6 +825,12 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"keeps_the_record", "colormap_keeps_record",
                          "colormap_keeps_record: keeps no pointer to a record, source or stream after its call: crashed with ",
                          " 1 failed"},
+        // A block write of nothing uses the stream all the same.
+        validate_refusal{"keeps_the_stream", "colormap_keeps_stream",
+                         "colormap_keeps_stream: keeps no pointer to a record, source or stream after its call: "
+                         "CMD_WRITE_PALETTE with a stream of its own made 1 block write (0 x 1 byte) to the stream of an "
+                         "earlier call\n",
+                         " 1 failed"},
         validate_refusal{"changes_the_rounding_mode", "colormap_changes_rounding",
                          "colormap_changes_rounding: leaves the floating-point settings as it found them and gives the same "
                          "results in every rounding mode: after CMD_WRITE_PALETTE, ",

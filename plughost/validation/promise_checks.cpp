@@ -279,6 +279,10 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
     }
     std::vector<unsigned char> taken;
     first_out.take_written(taken);
+    const bool counting = plugin.writes != nullptr && plugin.writes->counting();
+    if (counting) {
+        plugin.writes->take(first_out.stream());
+    }
     // The first calls' record and source are the host's again: no access to them from here on.
     first_record.forbid(0, 1);
     first_source.forbid(0, 1);
@@ -286,9 +290,15 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
     memory_stream out;
     return each_command(plugin, process, block, bytes.data(), out.stream(), [&](const char *during) {
         first_out.take_written(taken);
-        return taken.empty() ? std::string()
-                             : std::string(during) + " with a stream of its own wrote " + std::to_string(taken.size()) +
-                                   " bytes to the stream of an earlier call";
+        if (!taken.empty()) {
+            return std::string(during) + " with a stream of its own wrote " + bytes_text(taken.size()) +
+                   " to the stream of an earlier call";
+        }
+        // A block write of nothing uses the stream too.
+        const std::vector<block_write> writes = counting ? plugin.writes->take(first_out.stream()) : std::vector<block_write>{};
+        return writes.empty() ? std::string()
+                              : std::string(during) + " with a stream of its own made " + described_writes(writes) +
+                                    " to the stream of an earlier call";
     });
 }
 
