@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Any bytes as what a check's child sent on its result channel and printed: the child runs the
-// plug-in, which can write anything there. The answer is read into fields with every length
-// checked, and every check makes an outcome of it; a failure always says why.
+// plug-in, which can write anything there. The answer is read as JSON, an array of strings, and
+// every check makes an outcome of it; a failure always says why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,37 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "protocol/child_protocol.h"
 
-#include <charconv>
 #include <optional>
 
 #include "base/failure.h"
+#include "base/json_text.h"
 
 namespace {
 
-std::string netstrings(const std::vector<std::string> &fields) {
-    std::string bytes;
+std::string json_array(const std::vector<std::string> &fields) {
+    std::string text = "[";
     for (const std::string &field : fields) {
-        bytes += std::to_string(field.size()) + ":" + field + ",";
+        text += (text.size() == 1 ? "" : ",") + json_text(field);
     }
-    return bytes;
+    return text + "]";
 }
 
-// The fields of a whole answer; nothing where it is cut short or malformed.
-std::optional<std::vector<std::string>> fields_of(const std::string &bytes) {
+// The fields of a whole answer, an array of strings; nothing where it is anything else.
+std::optional<std::vector<std::string>> fields_of(const std::string &text) {
+    const std::optional<json_value> document = json_document(text);
+    if (!document || document->is != json_value::kind::array) {
+        return std::nullopt;
+    }
     std::vector<std::string> fields;
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t length = 0;
-        const char *end = bytes.data() + bytes.size();
-        const auto [colon, error] = std::from_chars(bytes.data() + at, end, length);
-        if (error != std::errc() || colon == end || *colon != ':') {
+    for (const json_value &item : document->items) {
+        if (item.is != json_value::kind::string) {
             return std::nullopt;
         }
-        const auto start = static_cast<std::size_t>(colon - bytes.data()) + 1;
-        if (length >= bytes.size() - start || bytes[start + length] != ',') {
-            return std::nullopt;
-        }
-        fields.push_back(bytes.substr(start, length));
-        at = start + length + 1;
+        fields.push_back(item.text);
     }
     return fields;
 }
@@ -67,4 +63,4 @@ child_answer answer_of(const child_outcome &outcome) {
     return result;
 }
 
-int answer_parent(const std::vector<std::string> &fields) { return send_to_parent(netstrings(fields)) ? 0 : exit_failure; }
+int answer_parent(const std::vector<std::string> &fields) { return send_to_parent(json_array(fields)) ? 0 : exit_failure; }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Work that plughost hands to a copy of itself, so that a plug-in that crashes, hangs or prints
 // harms nothing but that copy: the hidden command that starts it, and the answers. A job is a
-// list of words; its answer comes back on the child's result channel as netstrings
-// (LENGTH:BYTES,), never on its standard output, which the plug-in shares. The jobs themselves
+// list of words; its answer comes back on the child's result channel as a JSON array of strings
+// (base/json_text.h, the format of validate's reports too), never on its standard output,
+// which the plug-in shares. The jobs themselves
 // are their rooms' (plugins/, validation/); commands/child.cpp is the child's table of them.
 #ifndef CHILD_PROTOCOL_H
 #define CHILD_PROTOCOL_H

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/json_text.h"
 #include "system/child_process.h"
 #include "system/fault_answer.h"
 #include "windows_text.h"
@@ -13,15 +14,14 @@ namespace {
 
 what_runs running_now;
 
-std::string netstring(const std::string &field) { return std::to_string(field.size()) + ":" + field + ","; }
-
 LONG WINAPI answer_fault(EXCEPTION_POINTERS *exception) {
     std::string reason = "crashed with exception " + exception_text(exception->ExceptionRecord->ExceptionCode);
     if (const char *command = running_now.command != nullptr ? running_now.command() : nullptr) {
         reason += std::string(" during ") + command;
     }
     const char *scenario = running_now.scenario != nullptr ? running_now.scenario() : nullptr;
-    send_to_parent(netstring(reason) + netstring(reason) + netstring(scenario != nullptr ? scenario : ""));
+    send_to_parent("[" + json_text(reason) + "," + json_text(reason) + "," + json_text(scenario != nullptr ? scenario : "") +
+                   "]");
     std::_Exit(0);
 }
 
