@@ -79,6 +79,17 @@ inline const known_plugin *find_known_plugin(std::string_view name) {
     return nullptr;
 }
 
+// The known palette format that a plug-in of another name names by its description and
+// entry size, if any: such a plug-in decodes that format.
+inline const known_plugin *find_known_format(std::string_view description, std::int32_t entry_size) {
+    for (const known_plugin &plugin : known_plugins) {
+        if (plugin.kind == plugin_kind::palette && description == plugin.description && entry_size == plugin.entry_size) {
+            return &plugin;
+        }
+    }
+    return nullptr;
+}
+
 // The triplets of `count` entries at `source` as the reference decoder gives them.
 inline std::vector<unsigned char> reference_triplets(const known_plugin &plugin, const unsigned char *source, std::size_t count) {
     std::vector<unsigned char> out(3 * count);

@@ -700,6 +700,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_element_size: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of "
                          "256 entries came in 1 block write (256 x 3 bytes), not one block write of 768 x 1 byte",
                          " 1 failed"},
+        // A plug-in of another name that names a known format by its description decodes that format.
+        validate_refusal{"decodes_a_format_it_names_otherwise", "colormap_names_word12",
+                         "colormap_names_word12: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: entry 1 (00 "
+                         "01) is decoded wrongly: expected 00 00 10, got 10 00 00 (its description \"Red:4 Green:4 Blue:4\" "
+                         "with entries of 2 bytes names the format of colormap_word12)\n",
+                         " 1 failed"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "

@@ -169,15 +169,26 @@ std::string check_palette_write(const subject &plugin, process_function process)
         return std::to_string(count) + " entries gave " + std::to_string(written.size()) + " bytes, not " +
                std::to_string(3 * count);
     }
-    if (plugin.known != nullptr) {
-        const std::vector<unsigned char> expected = reference_triplets(*plugin.known, source.data(), count);
+    // The values are known for this project's plug-ins, and for any that names one's format.
+    std::string named;
+    const known_plugin *format = plugin.known;
+    if (format == nullptr) {
+        const std::string description = describe_plugin(process);
+        format = find_known_format(description, entry_size);
+        if (format != nullptr) {
+            named = " (its description \"" + description + "\" with entries of " + bytes_text(entry_size) +
+                    " names the format of " + format->name + ")";
+        }
+    }
+    if (format != nullptr) {
+        const std::vector<unsigned char> expected = reference_triplets(*format, source.data(), count);
         const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin());
         if (mismatch.first != written.end()) {
             const std::size_t entry = static_cast<std::size_t>(mismatch.first - written.begin()) / 3;
             const auto size = static_cast<std::size_t>(entry_size);
             return "entry " + std::to_string(entry) + " (" + hex_bytes({&source[entry * size], size}) +
                    ") is decoded wrongly: expected " + hex_bytes({&expected[3 * entry], 3}) + ", got " +
-                   hex_bytes({&written[3 * entry], 3});
+                   hex_bytes({&written[3 * entry], 3}) + named;
         }
     }
     return {};
