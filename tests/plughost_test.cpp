@@ -700,6 +700,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_element_size: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: a palette of "
                          "256 entries came in 1 block write (256 x 3 bytes), not one block write of 768 x 1 byte",
                          " 1 failed"},
+        // The description is written whatever the field held.
+        validate_refusal{"trusts_the_description_field", "colormap_trusts_the_description",
+                         "colormap_trusts_the_description: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and "
+                         "nothing beyond it: with 52 in the description's first byte before the call: ",
+                         " 1 failed"},
         // A plug-in of another name that names a known format by its description decodes that format.
         validate_refusal{"decodes_a_format_it_names_otherwise", "colormap_names_word12",
                          "colormap_names_word12: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: entry 1 (00 "

@@ -44,14 +44,15 @@ std::string one_block_write(const subject &plugin, FILE *stream, std::size_t byt
     return what + " came in " + described_writes(writes) + ", not one block write of " + std::to_string(bytes) + " x 1 byte";
 }
 
-std::string check_describe(const subject &plugin, process_function process) {
-    guarded_record record;
+// One description from a record of `pattern`: why it breaks a rule, or nothing and its text.
+std::string described(process_function process, unsigned char pattern, std::string &text) {
+    guarded_record record(pattern);
     record.block().command = CMD_DESCRIBE;
     record.block().error = 1;
     record.settle();
     process(&record.block());
-    const char *text = record.block().description;
-    const std::size_t length = strnlen(text, sizeof record.block().description);
+    const char *written = record.block().description;
+    const std::size_t length = strnlen(written, sizeof record.block().description);
     if (length == sizeof record.block().description) {
         return "the description has no zero byte";
     }
@@ -64,10 +65,34 @@ std::string check_describe(const subject &plugin, process_function process) {
         !changed.empty()) {
         return changed;
     }
-    if (plugin.known != nullptr && std::string(text, length) != plugin.known->description) {
-        return "the description is \"" + std::string(text, length) + "\", not \"" + plugin.known->description + "\"";
-    }
+    text.assign(written, length);
     return expect_error(record.block(), 0, "CMD_DESCRIBE");
+}
+
+std::string check_describe(const subject &plugin, process_function process) {
+    constexpr unsigned char first_pattern = 0x5A;
+    std::string first;
+    if (auto broken = described(process, first_pattern, first); !broken.empty()) {
+        return broken;
+    }
+    if (plugin.known != nullptr && first != plugin.known->description) {
+        return "the description is \"" + first + "\", not \"" + plugin.known->description + "\"";
+    }
+    // The text is written whatever the record held: each pattern puts another value in every byte
+    // of the record, the description's first among them.
+    for (int pattern = 0; pattern < 256; ++pattern) {
+        std::string text;
+        std::string broken = described(process, static_cast<unsigned char>(pattern), text);
+        if (broken.empty() && text != first) {
+            broken = "the description is \"" + escaped_text(text) + "\", not \"" + first + "\" as from another record";
+        }
+        if (!broken.empty()) {
+            guarded_record before(static_cast<unsigned char>(pattern));
+            const auto held = static_cast<unsigned char>(before.block().description[0]);
+            return "with " + hex_bytes({&held, 1}) + " in the description's first byte before the call: " + broken;
+        }
+    }
+    return {};
 }
 
 std::string check_unanswered(const subject &plugin, process_function process) {
