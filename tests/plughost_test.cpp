@@ -1126,6 +1126,9 @@ TEST_F(plughost_test, validate_fails_plugins_that_read_what_the_contract_keeps_f
                                          std::to_string(offsetof(process_block, picture_size)) + " to " +
                                          std::to_string(offsetof(process_block, picture_size) + 3) +
                                          "), which no write reads and the picture plug-in only writes, in CMD_PICTURE_SIZE"},
+        {"colormap_reads_rows", "CMD_WRITE_PALETTE touched rows (bytes " + std::to_string(offsetof(process_block, rows)) +
+                                    " to " + std::to_string(offsetof(process_block, rows) + 3) +
+                                    "), which a palette plug-in never reads"},
     };
     for (const auto &[name, reason] : cases) {
         const run_result result = run({"validate", "--only-failed", library(broken, name)});

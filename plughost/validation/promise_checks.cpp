@@ -405,6 +405,7 @@ bool writes_and_picture_commands(plugin_kind kind, std::int32_t command) {
     return kind == plugin_kind::picture || command == CMD_WRITE_PALETTE;
 }
 bool picture_commands(plugin_kind kind, std::int32_t) { return kind == plugin_kind::picture; }
+bool palette_commands(plugin_kind kind, std::int32_t) { return kind == plugin_kind::palette; }
 bool writes_and_picture_commands_but_its_size(plugin_kind kind, std::int32_t command) {
     return command != CMD_PICTURE_SIZE && writes_and_picture_commands(kind, command);
 }
@@ -418,6 +419,10 @@ const untouched_field untouched_fields[] = {
     {"entry_size", offsetof(process_block, entry_size), 4, "which no write and no command of the picture plug-in reads",
      writes_and_picture_commands},
     {"entry_count", offsetof(process_block, entry_count), 4, "which the picture plug-in never reads", picture_commands},
+    {"line_bytes", offsetof(process_block, line_bytes), 4, "which a palette plug-in never reads", palette_commands},
+    {"line_gap", offsetof(process_block, line_gap), 4, "which a palette plug-in never reads", palette_commands},
+    {"rows", offsetof(process_block, rows), 4, "which a palette plug-in never reads", palette_commands},
+    {"planes", offsetof(process_block, planes), 4, "which a palette plug-in never reads", palette_commands},
     {"picture_size", offsetof(process_block, picture_size), 4,
      "which no write reads and the picture plug-in only writes, in CMD_PICTURE_SIZE", writes_and_picture_commands_but_its_size},
 };
