@@ -54,6 +54,10 @@ expect "fails a plug-in that prints, from its JSON report" 1 \
 if [ -f "$tree/broken-plugins/colormap_usual_build.dll" ]; then
   expect "passes a DLL built with mingw-w64's start-up code" 0 " passed, 0 failed" \
     "$plughost" validate --wine "$tree/broken-plugins/colormap_usual_build.dll"
+  # The lock that code takes as the DLL unloads, after the answer, changes nothing of it.
+  expect "fails such a DLL for a call it may not make, naming the call" 1 \
+    "FAIL colormap_usual_build_sleeps: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called Sleep during CMD_WRITE_PALETTE" \
+    "$plughost" validate --wine "$tree/broken-plugins/colormap_usual_build_sleeps.dll"
 fi
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll

@@ -46,8 +46,10 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
 
 // In a copy of this program started by run_self: sends `bytes` to the parent on the result
-// channel. False where there is no such channel. The second form allocates nothing and may be
-// called from a signal handler.
+// channel. False where there is no such channel. A child answers once: a later call sends nothing
+// (what the plug-in's code does as the process ends, such as a forbidden call or a crash as it
+// unloads, after an answer has gone, is no second answer). The second form allocates nothing and
+// may be called from a signal handler.
 bool send_to_parent(const std::string &bytes);
 bool send_to_parent(const char *bytes, std::size_t count);
 

@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* The palette plug-in of red, green, blue triplets that keeps the contract, in C from the
    header alone, for the test plug-ins that differ in how they are built alone: each names its
-   description (TRIPLETS_DESCRIPTION) and includes this once. */
+   description (TRIPLETS_DESCRIPTION), may name what each write does first (TRIPLETS_BEFORE_WRITE)
+   and includes this once. */
 #ifndef TRIPLETS_IN_C_H
 #define TRIPLETS_IN_C_H
 
@@ -23,6 +24,9 @@ PROCESS_EXPORT void PROCESS_CALL process(process_block *block) {
         block->entry_size = 3;
         break;
     case CMD_WRITE_PALETTE:
+#ifdef TRIPLETS_BEFORE_WRITE
+        TRIPLETS_BEFORE_WRITE;
+#endif
         bytes = 3 * (size_t)block->entry_count;
         memcpy(staging, block->data, bytes);
         if (fwrite(staging, 1, bytes, block->output) != bytes) {
