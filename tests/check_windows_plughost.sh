@@ -58,6 +58,9 @@ if [ -f "$tree/broken-plugins/colormap_usual_build.dll" ]; then
   expect "fails such a DLL for a call it may not make, naming the call" 1 \
     "FAIL colormap_usual_build_sleeps: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it called Sleep during CMD_WRITE_PALETTE" \
     "$plughost" validate --wine "$tree/broken-plugins/colormap_usual_build_sleeps.dll"
+  expect "fails such a DLL for a DllMain of its own" 1 \
+    "FAIL colormap_dll_main: runs nothing of its own at load or unload: its DllMain is its own" \
+    "$plughost" validate --wine "$tree/broken-plugins/colormap_dll_main.dll"
 fi
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll

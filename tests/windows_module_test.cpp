@@ -309,6 +309,43 @@ TEST(windows_module, reads_the_thread_storage_that_a_tls_directory_gives) {
 
 // mingw-w64's start-up code runs the constructors and destructors of its lists, which the reader
 // counts; a base relocation block that claims more than its directory is refused.
+// The start-up code's own DllMain returns TRUE and does nothing; one of the DLL's own does more.
+TEST(windows_module, tells_a_dll_main_of_its_own_from_the_start_up_codes_by_the_symbol_table) {
+    const std::vector<unsigned char> returns_true_32 = {0xB8, 1, 0, 0, 0, 0xC2, 0x0C, 0, 0x90};
+    const std::vector<unsigned char> returns_true_64 = {0xB8, 1, 0, 0, 0, 0xC3, 0x90};
+    // push ebp; mov ebp, esp; mov eax, 1; pop ebp; ret 12: code of its own, as an unoptimised build's.
+    const std::vector<unsigned char> own = {0x55, 0x89, 0xE5, 0xB8, 1, 0, 0, 0, 0x5D, 0xC2, 0x0C, 0};
+    for (const unsigned bits : {32u, 64u}) {
+        const std::vector<unsigned char> &start_up = bits == 32 ? returns_true_32 : returns_true_64;
+        for (const auto &[code, of_its_own] : {std::pair{start_up, false}, std::pair{own, true}}) {
+            pe_plan plan;
+            plan.bits = bits;
+            plan.dll_main = {code};
+            std::string failure;
+            const auto image = read_pe_image(build_pe(plan), failure);
+            ASSERT_TRUE(image) << failure;
+            EXPECT_EQ(image->dll_main_of_its_own, of_its_own) << bits;
+        }
+        // Without a symbol table (a stripped DLL) nothing is known.
+        pe_plan stripped;
+        stripped.bits = bits;
+        std::string failure;
+        const auto image = read_pe_image(build_pe(stripped), failure);
+        ASSERT_TRUE(image) << failure;
+        EXPECT_FALSE(image->dll_main_of_its_own);
+    }
+    // A symbol table that claims more symbols than the file holds is passed over.
+    pe_plan plan;
+    plan.dll_main = {own};
+    pe_layout layout{};
+    std::vector<unsigned char> file = build_pe(plan, &layout);
+    file[layout.pe_header + 4 + 12 + 3] = 0x7F;
+    std::string failure;
+    const auto image = read_pe_image(file, failure);
+    ASSERT_TRUE(image) << failure;
+    EXPECT_FALSE(image->dll_main_of_its_own);
+}
+
 TEST(windows_module, counts_the_constructors_and_destructors_of_the_start_up_lists) {
     for (const unsigned bits : {32u, 64u}) {
         for (const pe_plan::run_lists lists : {pe_plan::run_lists{0, 0}, pe_plan::run_lists{1, 0}, pe_plan::run_lists{3, 2}}) {

@@ -99,6 +99,7 @@ library_linkage linkage_of(const std::string &path, std::string &failure) {
             linkage.bits = image->bits;
             linkage.constructors = image->constructors;
             linkage.destructors = image->destructors;
+            linkage.dll_main_of_its_own = image->dll_main_of_its_own;
         }
         return linkage;
     }

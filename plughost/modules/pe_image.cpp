@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -410,6 +411,64 @@ bool read_manifests(const module_reader &module, std::uint32_t resources, pe_ima
     return true;
 }
 
+// The code of DllMain, which mingw-w64's start-up code calls at load and unload, where the COFF
+// symbol table that its linker keeps (unless stripped) names it; the start-up code's own returns
+// TRUE and does nothing (mov eax, 1; ret).
+void read_dll_main(const module_reader &module, std::uint64_t coff, pe_image &image) {
+    const reader &file = module.file();
+    std::uint32_t table = 0, count = 0;
+    if (!file.read(coff + 8, table) || !file.read(coff + 12, count) || table == 0 ||
+        !file.fits(table, 18 * std::uint64_t{count})) {
+        return;
+    }
+    const char *name = image.bits == 32 ? "_DllMain@12" : "DllMain";
+    const std::size_t name_length = std::strlen(name);
+    const std::uint64_t strings = table + 18 * std::uint64_t{count};
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint64_t symbol = table + 18 * k;
+        std::uint32_t short_name = 0, long_name_at = 0, value = 0;
+        std::uint16_t section_number = 0;
+        std::uint8_t storage = 0, auxiliary = 0;
+        file.read(symbol, short_name);
+        file.read(symbol + 4, long_name_at);
+        file.read(symbol + 8, value);
+        file.read(symbol + 12, section_number);
+        file.read(symbol + 16, storage);
+        file.read(symbol + 17, auxiliary);
+        k += auxiliary;
+        std::string text;
+        if (short_name == 0) {
+            file.text(strings + long_name_at, text);
+        } else {
+            for (std::uint64_t at = symbol; at < symbol + 8; ++at) {
+                std::uint8_t byte = 0;
+                if (file.read(at, byte) && byte == 0) {
+                    break;
+                }
+                text.push_back(static_cast<char>(byte));
+            }
+        }
+        constexpr std::uint8_t external = 2;
+        if (storage != external || text.size() != name_length || text != name || section_number == 0 ||
+            section_number > module.sections().size()) {
+            continue;
+        }
+        const section &code = module.sections()[section_number - 1u];
+        const unsigned char start_up_32[] = {0xB8, 1, 0, 0, 0, 0xC2, 0x0C, 0};
+        const unsigned char start_up_64[] = {0xB8, 1, 0, 0, 0, 0xC3};
+        const unsigned char *own = image.bits == 32 ? start_up_32 : start_up_64;
+        const std::size_t length = image.bits == 32 ? sizeof start_up_32 : sizeof start_up_64;
+        const std::uint64_t at = std::uint64_t{code.raw_offset} + value;
+        bool same = value < code.raw_size && file.fits(at, length);
+        for (std::size_t i = 0; same && i < length; ++i) {
+            std::uint8_t byte = 0;
+            same = file.read(at + i, byte) && byte == own[i];
+        }
+        image.dll_main_of_its_own = !same;
+        return;
+    }
+}
+
 }  // namespace
 
 std::string machine_name(std::uint16_t machine) {
@@ -503,5 +562,6 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         return std::nullopt;
     }
     find_run_lists(module, relocated, image);
+    read_dll_main(module, coff, image);
     return image;
 }

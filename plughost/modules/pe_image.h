@@ -42,6 +42,10 @@ struct pe_image {
     // base relocation names), a word of 0, and the destructors' list right after. 0 where the
     // file has no such lists.
     std::uint64_t constructors = 0, destructors = 0;
+    // Whether the DLL has a DllMain of its own, which mingw-w64's start-up code calls at load and
+    // unload: where the file's symbol table names DllMain and its code is not the start-up code's
+    // (which returns TRUE). A stripped file tells nothing.
+    bool dll_main_of_its_own = false;
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

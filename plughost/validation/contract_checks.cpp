@@ -332,6 +332,10 @@ std::string windows_load_code(const library_linkage &linkage) {
         return "its destructor list holds " + entries_text(linkage.destructors) +
                ", where the start-up code has none: code of its own runs at unload";
     }
+    if (linkage.dll_main_of_its_own) {
+        return "its DllMain is its own, which the start-up code calls at load and unload (the start-up code's own returns "
+               "TRUE and does nothing): code of its own runs at load";
+    }
     return {};
 }
 

@@ -153,6 +153,13 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
             body.put16(block + 8, (width == 8 ? 10u << 12 : 3u << 12) | (entries[k] & 0xFFFu));
         }
     }
+    std::uint32_t dll_main = 0;
+    if (!plan.dll_main.empty()) {
+        dll_main = body.reserve(static_cast<std::uint32_t>(plan.dll_main[0].size()));
+        for (std::size_t k = 0; k < plan.dll_main[0].size(); ++k) {
+            body.put8(dll_main + static_cast<std::uint32_t>(k), plan.dll_main[0][k]);
+        }
+    }
     const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
 
     std::vector<unsigned char> file(section_offset);
@@ -197,6 +204,33 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     put32(file, sections + 16, section_size);
     put32(file, sections + 20, section_offset);
     file.insert(file.end(), body.bytes().begin(), body.bytes().end());
+    if (!plan.dll_main.empty()) {
+        // A file symbol and its auxiliary record, then DllMain: on 32 bits "_DllMain@12", longer
+        // than a symbol holds, in the string table; on 64 bits "DllMain" in the symbol itself.
+        const std::size_t table = file.size();
+        file.resize(table + 3 * 18);
+        std::copy_n(".file", 5, file.begin() + static_cast<std::ptrdiff_t>(table));
+        put16(file, table + 12, 0xFFFE);
+        file[table + 16] = 103;
+        file[table + 17] = 1;
+        const std::size_t symbol = table + 2 * 18;
+        const std::string strings = plan.bits == 32 ? std::string("_DllMain@12") + '\0' : std::string();
+        if (plan.bits == 32) {
+            put32(file, symbol + 4, 4);
+        } else {
+            std::copy_n("DllMain", 7, file.begin() + static_cast<std::ptrdiff_t>(symbol));
+        }
+        put32(file, symbol + 8, dll_main - section_address);
+        put16(file, symbol + 12, 1);
+        put16(file, symbol + 14, 0x20);
+        file[symbol + 16] = 2;
+        const std::size_t string_table = file.size();
+        file.resize(string_table + 4 + strings.size());
+        put32(file, string_table, static_cast<std::uint32_t>(4 + strings.size()));
+        std::copy(strings.begin(), strings.end(), file.begin() + static_cast<std::ptrdiff_t>(string_table + 4));
+        put32(file, coff + 8, static_cast<std::uint32_t>(table));
+        put32(file, coff + 12, 3);
+    }
     if (layout != nullptr) {
         *layout = {pe, sections, section_offset + (exports - section_address), section_offset + (imports - section_address),
                    resources != 0 ? section_offset + (resources - section_address) : 0};

@@ -39,6 +39,9 @@ struct pe_plan {
     // mingw-w64's lists of constructors and destructors, where given: the section is then code,
     // and base relocations name every entry.
     std::vector<run_lists> lists;
+    // The code of a DllMain, where given: in the section, and named in a COFF symbol table after
+    // it (behind a file symbol with an auxiliary record), as mingw-w64's linker leaves one.
+    std::vector<std::vector<unsigned char>> dll_main;
 };
 
 // Offsets of the parts of a built module, for tests that break one of them.
