@@ -135,7 +135,8 @@ std::vector<check_outcome> checks_in_child(const std::vector<const contract_chec
     const scenario_choice &scenarios = plugin.scenarios;
     return outcomes_of(checks, ask_child({"check", ids, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
                                           std::to_string(scenarios.seed), std::to_string(scenarios.random),
-                                          scenarios.only ? "=" + *scenarios.only : "", hung_word(plugin.hung_commands)},
+                                          scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
+                                          hung_word(plugin.hung_commands)},
                                          check_timeout));
 }
 
@@ -225,6 +226,7 @@ int check_job(const std::vector<std::string> &words) {
     plugin.scenarios.random = std::strtoull(words.at(5).c_str(), nullptr, 10);
     if (const std::string &only = words.at(6); !only.empty()) {
         plugin.scenarios.only = only.substr(1);
+        plugin.scenarios.shrink = only[0] == '~';
     }
     if (const std::string &hung = words.at(7); !hung.empty()) {
         plugin.hung_commands = split_at(hung.substr(1), ',');

@@ -36,7 +36,7 @@ std::vector<check_outcome> outcomes_of(const std::vector<const contract_check *>
 
 // In the child: the words after the job's name (CHECK[,CHECK...] KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO
 // =HUNG, the last two empty where no scenario is named and no command is known to hang; HUNG names
-// the commands separated by commas). It answers and ends the child; it returns only
+// the commands separated by commas; ~SCENARIO in place of =SCENARIO shrinks its failure there). It answers and ends the child; it returns only
 // where the words name no check, several of which one runs the plug-in, or no time limit, with the
 // usage status.
 int check_job(const std::vector<std::string> &words);

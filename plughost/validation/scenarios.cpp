@@ -100,8 +100,20 @@ std::optional<scenario_failure> first_failure(const scenario_family &family, con
         if (!only) {
             throw check_not_run{"--scenario " + *choice.only + ": " + failure};
         }
-        const std::string reason = run_named(family, *only, run);
-        return reason.empty() ? std::nullopt : std::optional<scenario_failure>({scenario_text(family, *only), reason});
+        std::string reason = run_named(family, *only, run);
+        if (reason.empty()) {
+            return std::nullopt;
+        }
+        if (!choice.shrink) {
+            return scenario_failure{scenario_text(family, *only), reason};
+        }
+        const scenario smallest = shrunk(
+            family, *only, [&](const scenario &smaller) { return !run_named(family, smaller, run).empty(); },
+            most_shrinking_tries);
+        if (std::string again = run_named(family, smallest, run); !again.empty()) {
+            return scenario_failure{scenario_text(family, smallest), again};
+        }
+        return scenario_failure{scenario_text(family, *only), reason};
     }
     std::optional<scenario> failing;
     std::string reason;

@@ -44,6 +44,8 @@ struct scenario_choice {
     std::uint64_t seed = 1;
     std::size_t random = 100;
     std::optional<std::string> only;  // as written on the command line
+    // With `only`: a failure of it is shrunk here, each smaller scenario run in this process.
+    bool shrink = false;
 };
 
 // "entries=4,takes=1".
@@ -58,7 +60,8 @@ struct scenario_failure {
 };
 
 // Runs the chosen scenarios through `run`, which says why one fails (empty where it passes);
-// the first failure, or nothing. While each runs, running_scenario() names it.
+// the first failure (shrunk where the choice says so), or nothing. While each runs,
+// running_scenario() names it.
 std::optional<scenario_failure> first_failure(const scenario_family &family, const scenario_choice &choice,
                                               const std::function<std::string(const scenario &)> &run);
 
@@ -71,5 +74,6 @@ const char *running_scenario();
 // distance, until no number changes; at most `most_tries` scenarios are tried.
 scenario shrunk(const scenario_family &family, scenario failing, const std::function<bool(const scenario &)> &fails,
                 int most_tries);
+constexpr int most_shrinking_tries = 160;
 
 #endif

@@ -119,9 +119,9 @@ private:
 
 // A check's failure in a scenario shrunk as far as it still fails: each scenario tried runs alone,
 // in a child of its own, as --scenario runs it, and fails for the same causes. A failure that
-// only comes after the scenarios before it says so, and names none.
-constexpr int most_shrinking_children = 160;
-
+// only comes after the scenarios before it says so, and names none. A failure of the check's own
+// reason is first shrunk in one child, and the smallest it finds stands where it fails alone too
+// (a crash, a hang or a forbidden call ends a child, so those are shrunk a child a scenario).
 check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin, const check_outcome &failed, double timeout) {
     const scenario_family *family = check.scenarios != nullptr ? check.scenarios(plugin.kind) : nullptr;
     std::string unreadable;
@@ -141,6 +141,22 @@ check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin
         kept.found.scenario.clear();
         return kept;
     }
+    if (smallest.causes.empty()) {
+        plugin.scenarios.only = scenario_text(*family, *first);
+        plugin.scenarios.shrink = true;
+        const check_outcome in_one = check_in_child(check, plugin, timeout);
+        plugin.scenarios.shrink = false;
+        std::string unreadable;
+        const std::optional<scenario> found = in_one.found.result == check_result::failed && in_one.causes.empty()
+                                                  ? scenario_of_text(*family, in_one.found.scenario, unreadable)
+                                                  : std::nullopt;
+        if (found) {
+            if (check_outcome confirmed = alone(*found);
+                confirmed.found.result == check_result::failed && confirmed.causes.empty()) {
+                return confirmed;
+            }
+        }
+    }
     shrunk(
         *family, *first,
         [&](const scenario &smaller) {
@@ -151,7 +167,7 @@ check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin
             smallest = std::move(outcome);
             return true;
         },
-        most_shrinking_children);
+        most_shrinking_tries);
     return smallest;
 }
 
