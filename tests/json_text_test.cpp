@@ -15,7 +15,7 @@ TEST(json_text, gives_back_every_byte_of_a_string_it_wrote) {
         every_byte += static_cast<char>(byte);
     }
     for (const std::string &text : {std::string(), every_byte, std::string("\"\\\"\\\\"), std::string("\xFF\xFE not UTF-8")}) {
-        const auto document = json_document("[" + json_text(text) + ", " + json_text(text + text) + "]");
+        const auto document = json_document(json_array({text, text + text}));
         ASSERT_TRUE(document.has_value()) << json_text(text);
         ASSERT_EQ(document->is, json_value::kind::array);
         ASSERT_EQ(document->items.size(), 2u);

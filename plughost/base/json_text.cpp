@@ -22,6 +22,14 @@ std::string json_text(const std::string &text) {
     return quoted + "\"";
 }
 
+std::string json_array(const std::vector<std::string> &items) {
+    std::string text = "[";
+    for (const std::string &item : items) {
+        text += (text.size() == 1 ? "" : ",") + json_text(item);
+    }
+    return text + "]";
+}
+
 const json_value *json_value::member(const std::string &name) const {
     for (const auto &[key, value] : members) {
         if (key == name) {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// `text` as a JSON string, quoted.
+// `text` as a JSON string, quoted; `items` as an array of such strings.
 std::string json_text(const std::string &text);
+std::string json_array(const std::vector<std::string> &items);
 
 // (A member is a struct of its own: a pair holding the value it is part of is an incomplete type
 // to some standard libraries.)

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -422,7 +421,6 @@ void read_dll_main(const module_reader &module, std::uint64_t coff, pe_image &im
         return;
     }
     const char *name = image.bits == 32 ? "_DllMain@12" : "DllMain";
-    const std::size_t name_length = std::strlen(name);
     const std::uint64_t strings = table + 18 * std::uint64_t{count};
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t symbol = table + 18 * k;
@@ -436,21 +434,14 @@ void read_dll_main(const module_reader &module, std::uint64_t coff, pe_image &im
         file.read(symbol + 16, storage);
         file.read(symbol + 17, auxiliary);
         k += auxiliary;
+        // A name of up to 8 bytes is in the symbol itself, a longer one in the string table.
         std::string text;
-        if (short_name == 0) {
-            file.text(strings + long_name_at, text);
-        } else {
-            for (std::uint64_t at = symbol; at < symbol + 8; ++at) {
-                std::uint8_t byte = 0;
-                if (file.read(at, byte) && byte == 0) {
-                    break;
-                }
-                text.push_back(static_cast<char>(byte));
-            }
+        file.text(short_name == 0 ? strings + long_name_at : symbol, text);
+        if (short_name != 0) {
+            text.resize(std::min<std::size_t>(text.size(), 8));
         }
         constexpr std::uint8_t external = 2;
-        if (storage != external || text.size() != name_length || text != name || section_number == 0 ||
-            section_number > module.sections().size()) {
+        if (storage != external || text != name || section_number == 0 || section_number > module.sections().size()) {
             continue;
         }
         const section &code = module.sections()[section_number - 1u];

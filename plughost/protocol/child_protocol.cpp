@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string json_array(const std::vector<std::string> &fields) {
-    std::string text = "[";
-    for (const std::string &field : fields) {
-        text += (text.size() == 1 ? "" : ",") + json_text(field);
-    }
-    return text + "]";
-}
-
 // The fields of a whole answer, an array of strings; nothing where it is anything else.
 std::optional<std::vector<std::string>> fields_of(const std::string &text) {
     const std::optional<json_value> document = json_document(text);

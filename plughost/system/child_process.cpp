@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "system/child_process.h"
 
+#include <atomic>
+
 #include "plugin_library.h"
 
 void take_channel_bytes(std::string &kept, std::uint64_t &total, const char *bytes, std::size_t count) {
@@ -19,6 +21,11 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
 }
 
 bool send_to_parent(const std::string &bytes) { return send_to_parent(bytes.data(), bytes.size()); }
+
+bool send_to_parent(const char *bytes, std::size_t count) {
+    static std::atomic_flag answered = ATOMIC_FLAG_INIT;
+    return answered.test_and_set() || write_to_parent(bytes, count);
+}
 
 std::string seconds_text(double seconds) {
     std::string text = std::to_string(seconds);

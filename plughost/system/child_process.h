@@ -52,6 +52,8 @@ child_outcome run_self(const std::vector<std::string> &words, double timeout_sec
 // may be called from a signal handler.
 bool send_to_parent(const std::string &bytes);
 bool send_to_parent(const char *bytes, std::size_t count);
+// The bytes on the result channel, every time it is called; each platform's.
+bool write_to_parent(const char *bytes, std::size_t count);
 
 // A time limit in seconds as messages show it, without trailing zeros: "5".
 std::string seconds_text(double seconds);

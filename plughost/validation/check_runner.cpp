@@ -56,12 +56,12 @@ std::vector<std::string> split_at(const std::string &text, char separator) {
 
 std::vector<std::string> split_causes(const std::string &lines) { return split_at(lines, '\n'); }
 
-std::string hung_word(const std::vector<std::string> &commands) {
-    std::string word;
-    for (const std::string &command : commands) {
-        word += (word.empty() ? "=" : ",") + command;
+std::string joined_at(const std::vector<std::string> &parts, char separator) {
+    std::string text;
+    for (const std::string &part : parts) {
+        text += (text.empty() ? "" : std::string(1, separator)) + part;
     }
-    return word;
+    return text;
 }
 
 // A check calls the plug-in up to a few hundred times, and the child ends any call past the
@@ -128,16 +128,17 @@ std::vector<check_outcome> checks_in_child(const std::vector<const contract_chec
     const contract_check &first = *checks.front();
     const bool loads_alone = first.loads_itself && !first.reads_the_file_alone;
     const double check_timeout = loads_alone ? call_timeout : call_timeout * calls_a_check_may_wait_for;
-    std::string ids;
+    std::vector<std::string> ids;
     for (const contract_check *check : checks) {
-        ids += (ids.empty() ? "" : ",") + std::string(check->id);
+        ids.emplace_back(check->id);
     }
     const scenario_choice &scenarios = plugin.scenarios;
-    return outcomes_of(checks, ask_child({"check", ids, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
-                                          std::to_string(scenarios.seed), std::to_string(scenarios.random),
-                                          scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
-                                          hung_word(plugin.hung_commands)},
-                                         check_timeout));
+    return outcomes_of(checks,
+                       ask_child({"check", joined_at(ids, ','), kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
+                                  std::to_string(scenarios.seed), std::to_string(scenarios.random),
+                                  scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
+                                  plugin.hung_commands.empty() ? "" : "=" + joined_at(plugin.hung_commands, ',')},
+                                 check_timeout));
 }
 
 std::vector<check_outcome> outcomes_of(const std::vector<const contract_check *> &checks, const child_answer &answer) {
@@ -199,14 +200,12 @@ check_outcome outcome_of(const contract_check &check, const child_answer &answer
 // library's file alone and so may share a child; empty where it names anything else.
 std::vector<const contract_check *> checks_named(const std::string &ids) {
     std::vector<const contract_check *> named;
-    for (std::size_t start = 0; start <= ids.size();) {
-        const std::size_t end = std::min(ids.find(',', start), ids.size());
-        const contract_check *check = find_check(ids.substr(start, end - start));
+    for (const std::string &id : split_at(ids, ',')) {
+        const contract_check *check = find_check(id);
         if (check == nullptr) {
             return {};
         }
         named.push_back(check);
-        start = end + 1;
     }
     const bool shareable =
         std::all_of(named.begin(), named.end(), [](const contract_check *check) { return check->reads_the_file_alone; });

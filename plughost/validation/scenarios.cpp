@@ -107,13 +107,19 @@ std::optional<scenario_failure> first_failure(const scenario_family &family, con
         if (!choice.shrink) {
             return scenario_failure{scenario_text(family, *only), reason};
         }
+        // The smallest is the last scenario that still failed, with its reason.
         const scenario smallest = shrunk(
-            family, *only, [&](const scenario &smaller) { return !run_named(family, smaller, run).empty(); },
+            family, *only,
+            [&](const scenario &smaller) {
+                std::string why = run_named(family, smaller, run);
+                if (why.empty()) {
+                    return false;
+                }
+                reason = std::move(why);
+                return true;
+            },
             most_shrinking_tries);
-        if (std::string again = run_named(family, smallest, run); !again.empty()) {
-            return scenario_failure{scenario_text(family, smallest), again};
-        }
-        return scenario_failure{scenario_text(family, *only), reason};
+        return scenario_failure{scenario_text(family, smallest), reason};
     }
     std::optional<scenario> failing;
     std::string reason;

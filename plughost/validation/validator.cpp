@@ -130,8 +130,9 @@ check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin
     if (!first) {
         return failed;
     }
-    const auto alone = [&](const scenario &numbers) {
+    const auto alone = [&](const scenario &numbers, bool shrinking_there = false) {
         plugin.scenarios.only = scenario_text(*family, numbers);
+        plugin.scenarios.shrink = shrinking_there;
         return check_in_child(check, plugin, timeout);
     };
     check_outcome smallest = alone(*first);
@@ -142,11 +143,7 @@ check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin
         return kept;
     }
     if (smallest.causes.empty()) {
-        plugin.scenarios.only = scenario_text(*family, *first);
-        plugin.scenarios.shrink = true;
-        const check_outcome in_one = check_in_child(check, plugin, timeout);
-        plugin.scenarios.shrink = false;
-        std::string unreadable;
+        const check_outcome in_one = alone(*first, true);
         const std::optional<scenario> found = in_one.found.result == check_result::failed && in_one.causes.empty()
                                                   ? scenario_of_text(*family, in_one.found.scenario, unreadable)
                                                   : std::nullopt;

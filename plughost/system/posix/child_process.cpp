@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -149,11 +148,7 @@ child_outcome run_child(const std::string &program, const std::vector<std::strin
 
 void become_isolated_child() {}
 
-bool send_to_parent(const char *bytes, std::size_t count) {
-    static std::atomic_flag answered = ATOMIC_FLAG_INIT;
-    if (answered.test_and_set()) {
-        return true;
-    }
+bool write_to_parent(const char *bytes, std::size_t count) {
     std::size_t sent = 0;
     while (sent < count) {
         const ssize_t wrote = write(result_descriptor, bytes + sent, count - sent);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -181,11 +180,7 @@ void become_isolated_child() {
     SetUnhandledExceptionFilter(end_with_the_exception);
 }
 
-bool send_to_parent(const char *bytes, std::size_t count) {
-    static std::atomic_flag answered = ATOMIC_FLAG_INIT;
-    if (answered.test_and_set()) {
-        return true;
-    }
+bool write_to_parent(const char *bytes, std::size_t count) {
     wchar_t value[32] = {};
     if (GetEnvironmentVariableW(result_handle_variable, value, 32) == 0) {
         return false;

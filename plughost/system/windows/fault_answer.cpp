@@ -20,8 +20,7 @@ LONG WINAPI answer_fault(EXCEPTION_POINTERS *exception) {
         reason += std::string(" during ") + command;
     }
     const char *scenario = running_now.scenario != nullptr ? running_now.scenario() : nullptr;
-    send_to_parent("[" + json_text(reason) + "," + json_text(reason) + "," + json_text(scenario != nullptr ? scenario : "") +
-                   "]");
+    send_to_parent(json_array({reason, reason, scenario != nullptr ? scenario : ""}));
     std::_Exit(0);
 }
 
