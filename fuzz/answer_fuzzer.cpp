@@ -26,24 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!answer.answered && answer.failure.empty()) {
         std::abort();
     }
-    std::vector<const contract_check *> file_readers;
     for (const contract_check &check : contract_checks()) {
         const check_outcome made = outcome_of(check, answer);
         if (!answer.answered && made.found.reason.empty()) {
             std::abort();  // no answer is never a pass
-        }
-        if (check.reads_the_file_alone) {
-            file_readers.push_back(&check);
-        }
-    }
-    // The checks that share a child make an outcome each of its answer, whatever it holds.
-    const std::vector<check_outcome> shared = outcomes_of(file_readers, answer);
-    if (shared.size() != file_readers.size()) {
-        std::abort();
-    }
-    for (const check_outcome &made : shared) {
-        if (!answer.answered && made.found.reason.empty()) {
-            std::abort();
         }
     }
     return 0;

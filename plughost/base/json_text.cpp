@@ -220,6 +220,21 @@ private:
 
 std::optional<json_value> json_document(const std::string &text) { return json_reader(text).document(); }
 
+std::optional<std::vector<std::string>> json_strings(const std::string &text) {
+    const std::optional<json_value> document = json_document(text);
+    if (!document || document->is != json_value::kind::array) {
+        return std::nullopt;
+    }
+    std::vector<std::string> strings;
+    for (const json_value &item : document->items) {
+        if (item.is != json_value::kind::string) {
+            return std::nullopt;
+        }
+        strings.push_back(item.text);
+    }
+    return strings;
+}
+
 const std::string *string_member(const json_value &object, const std::string &name) {
     const json_value *member = object.member(name);
     return member != nullptr && member->is == json_value::kind::string ? &member->text : nullptr;

@@ -34,6 +34,9 @@ struct json_member {
 // The value of a whole JSON text; nothing where it is not one.
 std::optional<json_value> json_document(const std::string &text);
 
+// The strings of a whole text that is an array of strings; nothing where it is anything else.
+std::optional<std::vector<std::string>> json_strings(const std::string &text);
+
 // The string member `name` of an object, or null.
 const std::string *string_member(const json_value &object, const std::string &name);
 

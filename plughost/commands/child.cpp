@@ -19,7 +19,7 @@ struct child_job {
 const child_job jobs[] = {
     {"describe", 2, describe_job},
     {"kind", 1, kind_job},
-    {"check", 8, check_job},
+    {"check", 10, check_job},
 };
 
 }  // namespace

@@ -82,8 +82,7 @@ void add_bundled(const elf_image &image, const std::filesystem::path &path, std:
 
 }  // namespace
 
-library_linkage linkage_of(const std::string &path, std::string &failure) {
-    const std::vector<unsigned char> file = read_whole_input(path, module_read_limit, module_read_limit_text, "libraries");
+library_linkage linkage_of(const std::vector<unsigned char> &file, const std::string &path, std::string &failure) {
     library_linkage linkage;
     if (looks_like_pe(file)) {
         linkage.windows = true;

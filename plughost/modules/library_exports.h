@@ -33,7 +33,8 @@ struct library_linkage {
     std::vector<bundled_library> bundled;
 };
 
-// The library's linkage; on a file that is no library, `failure` says why and it is empty.
-library_linkage linkage_of(const std::string &path, std::string &failure);
+// The linkage of the library whose file holds `file`, read from `path` (whose folder its run path
+// may name); on a file that is no library, `failure` says why and it is empty.
+library_linkage linkage_of(const std::vector<unsigned char> &file, const std::string &path, std::string &failure);
 
 #endif

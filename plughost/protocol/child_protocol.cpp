@@ -1,30 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "protocol/child_protocol.h"
 
-#include <optional>
-
 #include "base/failure.h"
 #include "base/json_text.h"
-
-namespace {
-
-// The fields of a whole answer, an array of strings; nothing where it is anything else.
-std::optional<std::vector<std::string>> fields_of(const std::string &text) {
-    const std::optional<json_value> document = json_document(text);
-    if (!document || document->is != json_value::kind::array) {
-        return std::nullopt;
-    }
-    std::vector<std::string> fields;
-    for (const json_value &item : document->items) {
-        if (item.is != json_value::kind::string) {
-            return std::nullopt;
-        }
-        fields.push_back(item.text);
-    }
-    return fields;
-}
-
-}  // namespace
 
 child_answer ask_child(const std::vector<std::string> &words, double timeout) {
     std::vector<std::string> job = words;
@@ -45,7 +23,7 @@ child_answer answer_of(const child_outcome &outcome) {
                          std::to_string(kept_channel_bytes) + " of any answer";
         return result;
     }
-    const auto fields = fields_of(outcome.results);
+    const auto fields = json_strings(outcome.results);
     if (!fields || fields->empty()) {
         result.failure = "its process ended with status " + std::to_string(outcome.code) + " and no answer";
         return result;

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/json_text.h"
 #include "base/message_text.h"
 #include "modules/library_exports.h"
-#include "modules/pe_image.h"
 #include "plugin_library.h"
 #include "plugins/plugin_catalog.h"
 #include "protocol/child_protocol.h"
@@ -33,6 +33,9 @@ namespace {
 // when they end a check, is a failure; so is one of the reason alone.
 constexpr const char *passed_word = "passed", *failed_word = "failed", *not_run_word = "not run";
 constexpr std::size_t answer_words = 7;
+
+// The word of a job that tells a Windows DLL from an ELF library.
+constexpr const char *windows_word = "windows", *elf_word = "elf";
 
 std::string joined_causes(const contract_check &check, const subject &plugin, const std::string &reason) {
     std::string lines;
@@ -81,14 +84,11 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     }
     write_counter writes(library);
     plugin.writes = &writes;
-    // Read from its file once: the libraries it brings with it, and whether it is a Windows DLL.
-    std::string unreadable;
-    const library_linkage linkage = linkage_of(plugin.path, unreadable);
     std::vector<std::string> bundled;
-    for (const bundled_library &each : linkage.bundled) {
+    for (const bundled_library &each : plugin.linkage.bundled) {
         bundled.push_back(each.path);
     }
-    const call_watch watch(library, bundled, call_timeout, linkage.windows, plugin.hung_commands);
+    const call_watch watch(library, bundled, call_timeout, plugin.linkage.windows, plugin.hung_commands);
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
@@ -119,43 +119,28 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
 }  // namespace
 
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout) {
-    return checks_in_child({&check}, plugin, call_timeout).front();
-}
-
-std::vector<check_outcome> checks_in_child(const std::vector<const contract_check *> &checks, const subject &plugin,
-                                           double call_timeout) {
     // Loading runs the plug-in's start-up code, as one call does.
-    const contract_check &first = *checks.front();
-    const bool loads_alone = first.loads_itself && !first.reads_the_file_alone;
-    const double check_timeout = loads_alone ? call_timeout : call_timeout * calls_a_check_may_wait_for;
-    std::vector<std::string> ids;
-    for (const contract_check *check : checks) {
-        ids.emplace_back(check->id);
+    const double check_timeout = check.loads_itself ? call_timeout : call_timeout * calls_a_check_may_wait_for;
+    std::vector<std::string> bundled;
+    for (const bundled_library &each : plugin.linkage.bundled) {
+        bundled.push_back(each.path);
     }
     const scenario_choice &scenarios = plugin.scenarios;
-    return outcomes_of(checks,
-                       ask_child({"check", joined_at(ids, ','), kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
-                                  std::to_string(scenarios.seed), std::to_string(scenarios.random),
-                                  scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
-                                  plugin.hung_commands.empty() ? "" : "=" + joined_at(plugin.hung_commands, ',')},
-                                 check_timeout));
+    return outcome_of(check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
+                                        std::to_string(scenarios.seed), std::to_string(scenarios.random),
+                                        scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
+                                        plugin.hung_commands.empty() ? "" : "=" + joined_at(plugin.hung_commands, ','),
+                                        plugin.linkage.windows ? windows_word : elf_word, json_array(bundled)},
+                                       check_timeout));
 }
 
-std::vector<check_outcome> outcomes_of(const std::vector<const contract_check *> &checks, const child_answer &answer) {
-    std::vector<check_outcome> outcomes;
-    // Checks run together answer a check's words each, in their order; any other answer is each one's.
-    const bool each_answered = checks.size() > 1 && answer.answered && answer.fields.size() == answer_words * checks.size();
-    for (std::size_t k = 0; k < checks.size(); ++k) {
-        if (!each_answered) {
-            outcomes.push_back(outcome_of(*checks[k], answer));
-            continue;
-        }
-        child_answer own = answer;
-        own.fields.assign(answer.fields.begin() + static_cast<std::ptrdiff_t>(k * answer_words),
-                          answer.fields.begin() + static_cast<std::ptrdiff_t>((k + 1) * answer_words));
-        outcomes.push_back(outcome_of(*checks[k], own));
+check_outcome check_of_the_linkage(const contract_check &check, const subject &plugin) {
+    check_outcome outcome;
+    outcome.found = {check.title, check.run(plugin, nullptr)};
+    if (outcome.found.result == check_result::failed && check.causes != nullptr) {
+        outcome.causes = check.causes(plugin);
     }
-    return outcomes;
+    return outcome;
 }
 
 check_outcome outcome_of(const contract_check &check, const child_answer &answer) {
@@ -196,26 +181,11 @@ check_outcome outcome_of(const contract_check &check, const child_answer &answer
     return outcome;
 }
 
-// The checks that a job's first word names, separated by commas: one, or several that read the
-// library's file alone and so may share a child; empty where it names anything else.
-std::vector<const contract_check *> checks_named(const std::string &ids) {
-    std::vector<const contract_check *> named;
-    for (const std::string &id : split_at(ids, ',')) {
-        const contract_check *check = find_check(id);
-        if (check == nullptr) {
-            return {};
-        }
-        named.push_back(check);
-    }
-    const bool shareable =
-        std::all_of(named.begin(), named.end(), [](const contract_check *check) { return check->reads_the_file_alone; });
-    return named.size() == 1 || shareable ? named : std::vector<const contract_check *>{};
-}
-
 int check_job(const std::vector<std::string> &words) {
-    const std::vector<const contract_check *> checks = checks_named(words.at(0));
+    const contract_check *check = find_check(words.at(0));
     const double call_timeout = std::strtod(words.at(3).c_str(), nullptr);
-    if (checks.empty() || !(call_timeout > 0)) {
+    const std::optional<std::vector<std::string>> bundled = json_strings(words.at(9));
+    if (check == nullptr || check->reads_the_file_alone || !(call_timeout > 0) || !bundled) {
         return exit_usage;
     }
     const std::string &path = words.at(2);
@@ -230,21 +200,17 @@ int check_job(const std::vector<std::string> &words) {
     if (const std::string &hung = words.at(7); !hung.empty()) {
         plugin.hung_commands = split_at(hung.substr(1), ',');
     }
+    plugin.linkage.windows = words.at(8) == windows_word;
+    for (const std::string &each : *bundled) {
+        plugin.linkage.bundled.push_back({each, {}, {}});
+    }
     std::vector<std::string> answer;
-    for (const contract_check *check : checks) {
-        std::vector<std::string> own;
-        try {
-            own = run_check(*check, plugin, call_timeout);
-        } catch (const failure &error) {
-            own = {error.message};
-        } catch (const std::exception &error) {
-            own = {error.what()};
-        }
-        // Among several, a failure of the check's own is in a check's words, its reason its cause.
-        if (checks.size() > 1 && own.size() == 1) {
-            own = {failed_word, own[0], "", "", "", own[0], ""};
-        }
-        answer.insert(answer.end(), own.begin(), own.end());
+    try {
+        answer = run_check(*check, plugin, call_timeout);
+    } catch (const failure &error) {
+        answer = {error.message};
+    } catch (const std::exception &error) {
+        answer = {error.what()};
     }
     // The child ends with its answer: nothing of the program's own runs after the code under test
     // in its sandbox (a sanitizer's leak check at exit would be stopped there).

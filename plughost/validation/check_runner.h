@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// One contract check of a library in a child process of its own (this program again), or the
-// checks that read its file alone in one: the parent's side, and the child's job that runs them.
+// One contract check of a library in a child process of its own (this program again): the
+// parent's side, and the child's job that runs it; and a check that judges the library's linkage
+// alone, which runs in the parent.
 #ifndef CHECK_RUNNER_H
 #define CHECK_RUNNER_H
 
@@ -25,19 +26,18 @@ struct check_outcome {
 
 // Each call of the check may take `call_timeout` seconds; the child ends a call that takes longer.
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout);
-// Several checks that read the library's file alone, in one child that reads it once: their
-// outcomes in their order.
-std::vector<check_outcome> checks_in_child(const std::vector<const contract_check *> &checks, const subject &plugin,
-                                           double call_timeout);
+// A check that reads the file alone, on the subject's linkage.
+check_outcome check_of_the_linkage(const contract_check &check, const subject &plugin);
 
 // What the answer of a check's child makes of the check, whatever the child sent.
 check_outcome outcome_of(const contract_check &check, const child_answer &answer);
-std::vector<check_outcome> outcomes_of(const std::vector<const contract_check *> &checks, const child_answer &answer);
 
-// In the child: the words after the job's name (CHECK[,CHECK...] KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO
-// =HUNG, the last two empty where no scenario is named and no command is known to hang; HUNG names
-// the commands separated by commas; ~SCENARIO in place of =SCENARIO shrinks its failure there). It answers and ends the child; it returns only
-// where the words name no check, several of which one runs the plug-in, or no time limit, with the
+// In the child: the words after the job's name (CHECK KIND PATH TIMEOUT SEED SCENARIOS =SCENARIO
+// =HUNG FORMAT BUNDLED). =SCENARIO and =HUNG are empty where no scenario is named and no command
+// is known to hang; HUNG names the commands separated by commas; ~SCENARIO in place of =SCENARIO
+// shrinks its failure there. FORMAT is "windows" for a DLL, else "elf"; BUNDLED is a JSON array of
+// the paths of the libraries it brings with it. It answers and ends the child; it returns only
+// where the words name no check that runs in a child, no time limit or no such array, with the
 // usage status.
 int check_job(const std::vector<std::string> &words);
 

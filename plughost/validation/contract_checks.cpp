@@ -219,25 +219,10 @@ std::string check_palette_write(const subject &plugin, process_function process)
     return {};
 }
 
-// The library's linkage, read from its file once in a check's child, whose checks and causes
-// may each ask for it.
-const library_linkage &linkage_read_once(const subject &plugin, std::string &failure) {
-    static std::string read_path, read_failure;
-    static library_linkage read;
-    if (read_path != plugin.path) {
-        read_failure.clear();
-        read = linkage_of(plugin.path, read_failure);
-        read_path = plugin.path;
-    }
-    failure = read_failure;
-    return read;
-}
-
 std::string check_exports(const subject &plugin, process_function) {
-    std::string failure;
-    const std::vector<std::string> &names = linkage_read_once(plugin, failure).exports;
-    if (!failure.empty()) {
-        return "its symbols cannot be read: " + failure;
+    const std::vector<std::string> &names = plugin.linkage.exports;
+    if (!plugin.linkage_failure.empty()) {
+        return "its symbols cannot be read: " + plugin.linkage_failure;
     }
     if (names != std::vector<std::string>{"process"}) {
         std::string listed;
@@ -250,10 +235,9 @@ std::string check_exports(const subject &plugin, process_function) {
 }
 // The forbidden imports of the library and of each library it brings with it, whose calls are its own.
 std::string check_imports(const subject &plugin, process_function) {
-    std::string failure;
-    const library_linkage &linkage = linkage_read_once(plugin, failure);
-    if (!failure.empty()) {
-        return "its imports cannot be read: " + failure;
+    const library_linkage &linkage = plugin.linkage;
+    if (!plugin.linkage_failure.empty()) {
+        return "its imports cannot be read: " + plugin.linkage_failure;
     }
     std::string found = described_imports(forbidden_imports(linkage));
     for (const bundled_library &bundled : linkage.bundled) {
@@ -269,8 +253,7 @@ std::string check_imports(const subject &plugin, process_function) {
 
 // Each forbidden import is the call of it, which the checks that call the plug-in may meet.
 std::vector<std::string> imported_causes(const subject &plugin) {
-    std::string failure;
-    const library_linkage &linkage = linkage_read_once(plugin, failure);
+    const library_linkage &linkage = plugin.linkage;
     std::vector<std::string> causes;
     for (const std::string &function : forbidden_imports(linkage)) {
         causes.push_back(cause_of_call(function));
@@ -284,10 +267,9 @@ std::vector<std::string> imported_causes(const subject &plugin) {
 }
 
 std::string check_thread_storage(const subject &plugin, process_function) {
-    std::string failure;
-    const library_linkage &linkage = linkage_read_once(plugin, failure);
-    if (!failure.empty()) {
-        return "it cannot be read: " + failure;
+    const library_linkage &linkage = plugin.linkage;
+    if (!plugin.linkage_failure.empty()) {
+        return "it cannot be read: " + plugin.linkage_failure;
     }
     if (!linkage.thread_storage) {
         return {};
@@ -341,10 +323,9 @@ std::string windows_load_code(const library_linkage &linkage) {
 
 // Read from the file: an ELF file's arrays and indirect functions, a DLL's mingw-w64 lists.
 std::string check_load_code(const subject &plugin, process_function) {
-    std::string failure;
-    const library_linkage &linkage = linkage_read_once(plugin, failure);
-    if (!failure.empty()) {
-        return "it cannot be read: " + failure;
+    const library_linkage &linkage = plugin.linkage;
+    if (!plugin.linkage_failure.empty()) {
+        return "it cannot be read: " + plugin.linkage_failure;
     }
     if (linkage.windows) {
         return windows_load_code(linkage);

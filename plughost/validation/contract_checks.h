@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The checks of a plug-in library against the contract, one table from which validate runs
-// them, names them in its help and counts them. Each check runs in a process of its own.
+// them, names them in its help and counts them. Each check that runs the plug-in's code runs in a
+// process of its own.
 #ifndef CONTRACT_CHECKS_H
 #define CONTRACT_CHECKS_H
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "known_plugins.h"
+#include "modules/library_exports.h"
 #include "process_block.h"
 #include "validation/scenarios.h"
 #include "write_counter.h"
@@ -28,6 +30,11 @@ struct subject {
     // The commands that did not return in a check before ("CMD_DESCRIBE"): a call of one ends the
     // check at once, with that hang as its cause, rather than after the time limit again.
     std::vector<std::string> hung_commands{};
+    // Read from the library's file once, by validate: whole where the checks that read the file
+    // alone run; in a check's child, what its call watch needs (whether it is a Windows DLL, the
+    // paths of the libraries it brings). Where the file cannot be read as a library, why.
+    library_linkage linkage{};
+    std::string linkage_failure{};
 };
 
 // Thrown by a check that cannot run here, with why ("the system gives no hardware watchpoints").
@@ -56,8 +63,8 @@ struct contract_check {
     // The scenarios it runs for a plug-in of a kind, which --scenario may name one of; null where
     // its cases are fixed.
     const scenario_family *(*scenarios)(std::optional<plugin_kind> kind) = nullptr;
-    // Whether it reads the library's file alone, running none of its code: its child may take as
-    // long as a check that calls the plug-in, not just as long as one call.
+    // Whether it judges the library's linkage alone, running none of its code: it runs in
+    // validate's own process, on the linkage that validate read from the file.
     bool reads_the_file_alone = false;
     // Whether it runs only where every check before it that calls the plug-in passed: it judges
     // what those leave open (calls that depend on earlier ones), so a fault of calls made alone

@@ -284,6 +284,9 @@ library_report validator::validate(const std::string &path, const report_listene
         made.not_run(0, plugin.kind, "a DLL of another C runtime needs the plughost.exe of that runtime");
         return report;
     }
+    // The checks read no more of the file: what they judge of it is read here, and a check's child
+    // loads the library and gets what its call watch needs of this.
+    plugin.linkage = linkage_of(file, path, plugin.linkage_failure);
 
     bool kind_asked = plugin.kind.has_value();
     causes_found spoiled;
@@ -291,24 +294,6 @@ library_report validator::validate(const std::string &path, const report_listene
     check_outcome slowest;
     std::string sandbox_down;
     const auto checks = contract_checks();
-    // The checks that read the file alone share one child, which reads it once, when the first of them is due.
-    std::map<std::string, check_outcome> from_the_file;
-    const auto read_from_the_file = [&](std::size_t first, const subject &asked) {
-        if (from_the_file.empty()) {
-            std::vector<const contract_check *> readers;
-            for (std::size_t k = first; k < checks.size(); ++k) {
-                if (checks[k].reads_the_file_alone && applies_to(checks[k], asked.kind) &&
-                    (!options_.only_check || *options_.only_check == checks[k].id)) {
-                    readers.push_back(&checks[k]);
-                }
-            }
-            const std::vector<check_outcome> outcomes = checks_in_child(readers, asked, options_.timeout);
-            for (std::size_t k = 0; k < readers.size(); ++k) {
-                from_the_file[readers[k]->id] = outcomes[k];
-            }
-        }
-        return from_the_file.at(checks[first].id);
-    };
     for (std::size_t k = 0; k < checks.size(); ++k) {
         const contract_check &check = checks[k];
         // A library whose name tells no kind is asked which size query it answers, once a check needs a kind.
@@ -332,7 +317,7 @@ library_report validator::validate(const std::string &path, const report_listene
         plugin.hung_commands = spoiled.hung_commands();
         check_outcome outcome;
         if (check.reads_the_file_alone) {
-            outcome = read_from_the_file(k, plugin);
+            outcome = check_of_the_linkage(check, plugin);
         } else {
             outcome = check_in_child(check, plugin, options_.timeout);
         }
