@@ -859,6 +859,26 @@ INSTANTIATE_TEST_SUITE_P(
                          "CMD_WRITE_PALETTE changed what SIGINT does: the default became ignored",
                          " 1 failed", "only a call of the C runtime's signal changes a signal, which the watch finds first",
                          false, "only x86's test plug-in changes a signal without a call"},
+        // A register that the caller keeps a value in, left changed: one finding, in the first check
+        // that writes; the register and its values are each convention's own.
+        validate_refusal{"changes_a_kept_register", "colormap_changes_a_kept_register",
+                         "colormap_changes_a_kept_register: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it "
+                         "changed ",
+                         "00001234), a register that a call keeps (process keeps to the platform's C calling convention, "
+                         "PROCESS_CALL), the cause of a failure above",
+                         nullptr, false, "validate sees the registers a call keeps on x86 and ARM alone"},
+        validate_refusal{"leaves_mmx_state", "colormap_skips_emms",
+                         "colormap_skips_emms: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it left x87 "
+                         "registers in use during CMD_WRITE_PALETTE (tag word 0x",
+                         "), where a call leaves them all empty: MMX code ends with EMMS (process keeps to the platform's C "
+                         "calling convention, PROCESS_CALL), the cause of a failure above",
+                         nullptr, false, "only x86 has MMX"},
+        validate_refusal{"removes_its_argument", "colormap_removes_its_argument",
+                         "colormap_removes_its_argument: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and "
+                         "nothing beyond it: it moved the stack pointer up by 4 bytes during CMD_DESCRIBE, as a callee that "
+                         "removes its argument does, where its caller removes it (process keeps to the platform's C calling "
+                         "convention, PROCESS_CALL)\n",
+                         " 1 failed", nullptr, false, "only Linux on i386 has a test plug-in that removes its argument"},
         // A call of any function of another library but those a plug-in may call is one finding,
         // in the first check that calls it; the checks after it do not run.
         validate_refusal{"calls_what_it_may_not", "colormap_calls_libm",

@@ -18,6 +18,7 @@
 #include "validation/allowed_calls.h"
 #include "validation/contract_checks.h"
 #include "validation/import_policy.h"
+#include "validation/kept_registers.h"
 #include "validation/scenarios.h"
 #include "validation/start_up_code.h"
 
@@ -99,12 +100,15 @@ void PROCESS_CALL watched_call(process_block *block) {
         running_commands[place] = block->command;
         call_started[place] = started;
     }
-    watched_entry(block);
+    const std::string not_kept = call_keeping_registers(watched_entry, block, command);
     const std::int64_t ended = now_ticks();
     if (timed) {
         call_started[place] = 0;
     }
     in_call = false;
+    if (!not_kept.empty()) {
+        answer_and_end(not_kept + " (" + keeps_the_convention + ")", cause_of_convention());
+    }
     const std::lock_guard<system_lock> held(slowest_guard);
     if (slowest_call.command == nullptr || seconds_between(started, ended) > slowest_call.seconds) {
         slowest_call = {command_name(call_command), seconds_between(started, ended)};

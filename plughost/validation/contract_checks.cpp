@@ -428,6 +428,8 @@ const contract_check checks[] = {
 
 std::string cause_of_call(const std::string &function) { return "call " + function; }
 
+std::string cause_of_convention() { return "convention"; }
+
 constexpr std::string_view hang_cause_prefix = "hang ";
 
 std::string cause_of_hang(const std::string &command) { return std::string(hang_cause_prefix) + command; }

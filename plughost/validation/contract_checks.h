@@ -79,6 +79,8 @@ std::string failure_in_scenarios(const subject &plugin, const scenario_family &f
 
 // The cause of a failure that a call of `function` makes, wherever it is found.
 std::string cause_of_call(const std::string &function);
+// The cause of a failure where a call did not keep to the platform's calling convention.
+std::string cause_of_convention();
 // The cause of a failure where a call of `command` ("CMD_DESCRIBE") did not return, and the
 // command of such a cause (empty for a cause of another kind).
 std::string cause_of_hang(const std::string &command);
