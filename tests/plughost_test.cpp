@@ -854,6 +854,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_decodes_in_place: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
                          "needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
                          " 1 failed"},
+        validate_refusal{"blocks_a_signal", "colormap_blocks_interrupts",
+                         "colormap_blocks_interrupts: leaves what the process does with each signal as it found it: "
+                         "CMD_WRITE_PALETTE changed what SIGINT does: the default became the default, blocked by the calling "
+                         "thread\n",
+                         " 1 failed", "Windows has no signal masks", false,
+                         "only x86's test plug-in blocks a signal without a call"},
         validate_refusal{"changes_a_signal", "colormap_ignores_interrupts",
                          "colormap_ignores_interrupts: leaves what the process does with each signal as it found it: "
                          "CMD_WRITE_PALETTE changed what SIGINT does: the default became ignored",

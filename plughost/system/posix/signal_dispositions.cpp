@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every signal that sigaction reads, its handler, flags and mask.
+// Every signal that sigaction reads, its handler, flags and mask, and whether the calling thread
+// blocks it.
 #include <signal.h>
 #include <string.h>
 
@@ -39,11 +40,15 @@ std::string state_of(const struct sigaction &action) {
 }  // namespace
 
 std::vector<signal_disposition> current_signal_dispositions() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     std::vector<signal_disposition> all;
     for (int number = 1; number < NSIG; ++number) {
         struct sigaction action {};
         if (sigaction(number, nullptr, &action) == 0) {
-            all.push_back({number, name_of(number), state_of(action)});
+            all.push_back({number, name_of(number),
+                           state_of(action) + (sigismember(&blocked, number) == 1 ? ", blocked by the calling thread" : "")});
         }
     }
     return all;
