@@ -11,6 +11,26 @@
 
 #include "process_block.h"
 
+// The field of the record that holds byte `offset`, or null for a byte between fields.
+inline const char *record_field_at(std::size_t offset) {
+#define RECORD_FIELD(name) \
+    { #name, offsetof(process_block, name), sizeof(process_block::name) }
+    static constexpr struct {
+        const char *name;
+        std::size_t offset, size;
+    } fields[] = {RECORD_FIELD(command),  RECORD_FIELD(data),         RECORD_FIELD(host_private1), RECORD_FIELD(description),
+                  RECORD_FIELD(output),   RECORD_FIELD(line_bytes),   RECORD_FIELD(host_private2), RECORD_FIELD(rows),
+                  RECORD_FIELD(planes),   RECORD_FIELD(picture_size), RECORD_FIELD(entry_size),    RECORD_FIELD(entry_count),
+                  RECORD_FIELD(line_gap), RECORD_FIELD(error)};
+#undef RECORD_FIELD
+    for (const auto &field : fields) {
+        if (offset >= field.offset && offset < field.offset + field.size) {
+            return field.name;
+        }
+    }
+    return nullptr;
+}
+
 class guarded_record {
 public:
     static constexpr std::size_t guard = 64;
@@ -29,8 +49,13 @@ public:
         for (std::size_t i = 0; i < sizeof bytes_; ++i) {
             const bool allowed = (i >= from && i < to) || (i >= error && i < error + 4);
             if (!allowed && bytes_[i] != before_[i]) {
+                // The offsets are this target's, which the header's comments give for 4-byte addresses.
+                const char *field = i < sizeof(process_block) ? record_field_at(i) : nullptr;
                 std::ostringstream where;
-                where << "byte " << i << (i >= sizeof(process_block) ? " (behind the record's end)" : " of the record")
+                where << "byte " << i
+                      << (i >= sizeof(process_block) ? " (behind the record's end)"
+                          : field != nullptr         ? std::string(" of the record (in ") + field + ")"
+                                                     : std::string(" of the record (between fields)"))
                       << " changed from " << int(before_[i]) << " to " << int(bytes_[i]);
                 return where.str();
             }
