@@ -888,7 +888,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "nothing beyond it: it moved the stack pointer up by 4 bytes during CMD_DESCRIBE, as a callee that "
                          "removes its argument does, where its caller removes it (process keeps to the platform's C calling "
                          "convention, PROCESS_CALL)\n",
-                         " 1 failed", nullptr, false, "only Linux on i386 has a test plug-in that removes its argument"},
+                         " 1 failed", nullptr, false, "only i386 has a convention of a callee that removes its argument"},
         // A call of any function of another library but those a plug-in may call is one finding,
         // in the first check that calls it; the checks after it do not run.
         validate_refusal{"calls_what_it_may_not", "colormap_calls_libm",
