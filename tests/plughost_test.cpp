@@ -876,7 +876,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "changed ",
                          "00001234), a register that a call keeps (process keeps to the platform's C calling convention, "
                          "PROCESS_CALL), the cause of a failure above",
-                         nullptr, false, "validate sees the registers a call keeps on x86 and ARM alone"},
+                         nullptr, false, "plughost calls plainly on armel and 32-bit MIPS"},
         validate_refusal{"leaves_mmx_state", "colormap_skips_emms",
                          "colormap_skips_emms: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it left x87 "
                          "registers in use during CMD_WRITE_PALETTE (tag word 0x",

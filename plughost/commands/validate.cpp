@@ -58,7 +58,7 @@ std::string help_text() {
         "a later check that meets the same forbidden call, hang or crash is counted as not run,\n"
         "and a command that hung is not waited for again. Every call must keep the registers that\n"
         "the platform's calling convention has a call keep, and the stack pointer, as it found them\n"
-        "(seen on x86, x86-64 and ARM).\n"
+        "(not seen on armel and 32-bit MIPS).\n"
         "A Windows DLL's standard start-up code (mingw-w64's) is no fault: its imports fail no\n"
         "check, and their calls do only during a call into the plug-in.\n"
         "A Windows DLL is read from its file first: a 32- or 64-bit DLL, process alone exported at\n"
