@@ -883,6 +883,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "), where a call leaves them all empty: MMX code ends with EMMS (process keeps to the platform's C "
                          "calling convention, PROCESS_CALL), the cause of a failure above",
                          nullptr, false, "only x86 has MMX"},
+        validate_refusal{"leaves_the_direction_flag_set", "colormap_leaves_direction_flag",
+                         "colormap_leaves_direction_flag: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: it "
+                         "left the direction flag set during CMD_WRITE_PALETTE, where a call leaves it clear (process keeps to "
+                         "the platform's C calling convention, PROCESS_CALL)\n",
+                         " 1 failed", nullptr, false, "only x86 has a direction flag"},
         validate_refusal{"removes_its_argument", "colormap_removes_its_argument",
                          "colormap_removes_its_argument: CMD_DESCRIBE writes a zero-ended text of at most 29 bytes and "
                          "nothing beyond it: it moved the stack pointer up by 4 bytes during CMD_DESCRIBE, as a callee that "

@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: MIT
 // arm64 (AAPCS64): a call keeps x19 to x29, the stack pointer, and the low halves of v8 to v15
 // (d8 to d15).
-#include <iterator>
-
 #include "validation/kept_registers.h"
 
 namespace {
 
-constexpr const char *names[] = {"x19", "x20", "x21", "x22", "x23", "x24", "x25", "x26", "x27", "x28",
-                                 "x29", "d8",  "d9",  "d10", "d11", "d12", "d13", "d14", "d15"};
-constexpr std::size_t kept = std::size(names);
-
-// The call's code reads and writes these at the offsets it names.
-struct call_slots {
-    std::uint64_t given[kept];   //   0: x19 to x29, d8 at 88
-    std::uint64_t left[kept];    // 152: the same, d8 at 240
-    std::uint64_t stack_before;  // 304
-    std::uint64_t stack_after;   // 312
-};
-static_assert(sizeof(call_slots) == 320);
-
-extern "C" void call_keeping(process_function process, process_block *block, call_slots *slots) __asm__("plughost_call_keeping");
+// In the order of the call's slots.
+constexpr kept_register kept[] = {{"x19", 64}, {"x20", 64}, {"x21", 64}, {"x22", 64}, {"x23", 64}, {"x24", 64}, {"x25", 64},
+                                  {"x26", 64}, {"x27", 64}, {"x28", 64}, {"x29", 64}, {"d8", 64},  {"d9", 64},  {"d10", 64},
+                                  {"d11", 64}, {"d12", 64}, {"d13", 64}, {"d14", 64}, {"d15", 64}};
 
 }  // namespace
+
+const calling_convention platform_convention{kept, false};
 
 // plughost_call_keeping(process, block, slots): the caller's registers saved in a frame of 176
 // bytes (x29 and x30, x19 to x28, the slots' address, d8 to d15), the patterns loaded.
@@ -89,14 +79,3 @@ plughost_call_keeping:
     .size plughost_call_keeping, . - plughost_call_keeping
     .popsection
 )");
-
-std::string call_keeping_registers(process_function process, process_block *block, const char *command) {
-    call_slots slots{};
-    for (std::size_t k = 0; k < kept; ++k) {
-        slots.given[k] = register_pattern(k);
-    }
-    call_keeping(process, block, &slots);
-    call_left left{names, slots.given, slots.left};
-    left.stack_moved_by = static_cast<std::int64_t>(slots.stack_after - slots.stack_before);
-    return what_a_call_changed(left, command);
-}

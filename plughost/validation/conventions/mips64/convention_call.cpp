@@ -1,27 +1,17 @@
 // SPDX-License-Identifier: MIT
 // 64-bit MIPS (n64): a call keeps s0 to s7, gp, s8, the stack pointer, and f24 to f31.
-#include <iterator>
-
 #include "validation/kept_registers.h"
 
 namespace {
 
-constexpr const char *names[] = {"s0", "s1",  "s2",  "s3",  "s4",  "s5",  "s6",  "s7",  "gp",
-                                 "s8", "f24", "f25", "f26", "f27", "f28", "f29", "f30", "f31"};
-constexpr std::size_t kept = std::size(names);
-
-// The call's code reads and writes these at the offsets it names.
-struct call_slots {
-    std::uint64_t given[kept];   //   0: s0 to s7, gp, s8, f24 at 80
-    std::uint64_t left[kept];    // 144: the same, f24 at 224
-    std::uint64_t stack_before;  // 288
-    std::uint64_t stack_after;   // 296
-};
-static_assert(sizeof(call_slots) == 304);
-
-extern "C" void call_keeping(process_function process, process_block *block, call_slots *slots) __asm__("plughost_call_keeping");
+// In the order of the call's slots.
+constexpr kept_register kept[] = {{"s0", 64},  {"s1", 64},  {"s2", 64},  {"s3", 64},  {"s4", 64},  {"s5", 64},
+                                  {"s6", 64},  {"s7", 64},  {"gp", 64},  {"s8", 64},  {"f24", 64}, {"f25", 64},
+                                  {"f26", 64}, {"f27", 64}, {"f28", 64}, {"f29", 64}, {"f30", 64}, {"f31", 64}};
 
 }  // namespace
+
+const calling_convention platform_convention{kept, false};
 
 // plughost_call_keeping(process, block, slots): the caller's registers saved in a frame of 160
 // bytes (ra, s0 to s7, gp, s8, f24 to f31, the slots' address), the patterns loaded, the plug-in
@@ -123,14 +113,3 @@ plughost_call_keeping:
     .set pop
     .popsection
 )");
-
-std::string call_keeping_registers(process_function process, process_block *block, const char *command) {
-    call_slots slots{};
-    for (std::size_t k = 0; k < kept; ++k) {
-        slots.given[k] = register_pattern(k);
-    }
-    call_keeping(process, block, &slots);
-    call_left left{names, slots.given, slots.left};
-    left.stack_moved_by = static_cast<std::int64_t>(slots.stack_after - slots.stack_before);
-    return what_a_call_changed(left, command);
-}

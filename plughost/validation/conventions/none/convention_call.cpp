@@ -3,7 +3,6 @@
 // what it keeps is not seen.
 #include "validation/kept_registers.h"
 
-std::string call_keeping_registers(process_function process, process_block *block, const char *) {
-    process(block);
-    return {};
-}
+const calling_convention platform_convention{{}, false};
+
+void call_keeping(process_function process, process_block *block, std::uint64_t *) { process(block); }

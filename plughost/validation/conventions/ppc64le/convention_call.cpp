@@ -2,51 +2,76 @@
 // 64-bit POWER, little-endian (ELFv2): a call keeps r14 to r31, f14 to f31, v20 to v31, the
 // condition register's fields cr2 to cr4, the stack pointer r1, and the TOC pointer r2, which
 // the caller restores from its frame after a call through a pointer.
-#include <iterator>
-
 #include "validation/kept_registers.h"
 
 namespace {
 
-// The integer and floating-point registers, each vector register as its two halves, and the
-// condition register (the fields cr2 to cr4 alone hold a pattern).
-// clang-format off
-constexpr const char *names[] = {
-    "r14", "r15", "r16", "r17", "r18", "r19", "r20", "r21", "r22",
-    "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31",
-    "f14", "f15", "f16", "f17", "f18", "f19", "f20", "f21", "f22",
-    "f23", "f24", "f25", "f26", "f27", "f28", "f29", "f30", "f31",
-    "v20's first half", "v20's second half",
-    "v21's first half", "v21's second half",
-    "v22's first half", "v22's second half",
-    "v23's first half", "v23's second half",
-    "v24's first half", "v24's second half",
-    "v25's first half", "v25's second half",
-    "v26's first half", "v26's second half",
-    "v27's first half", "v27's second half",
-    "v28's first half", "v28's second half",
-    "v29's first half", "v29's second half",
-    "v30's first half", "v30's second half",
-    "v31's first half", "v31's second half",
-    "cr2 to cr4"};
-// clang-format on
-constexpr std::size_t kept = std::size(names);
-
-// The call's code reads and writes these at the offsets it names.
-struct call_slots {
-    std::uint64_t given[kept];   //    0: r14 to r31, f14 at 144, v20 at 288, the condition register at 480
-    std::uint64_t left[kept];    //  488: the same
-    std::uint64_t stack_before;  //  976
-    std::uint64_t stack_after;   //  984
-};
-static_assert(sizeof(call_slots) == 992);
-
-// cr2 to cr4 of the condition register, as mfcr reads it.
-constexpr std::uint64_t kept_condition_fields = 0x00FFF000;
-
-extern "C" void call_keeping(process_function process, process_block *block, call_slots *slots) __asm__("plughost_call_keeping");
+// In the order of the call's slots.
+constexpr kept_register kept[] = {{"r14", 64},
+                                  {"r15", 64},
+                                  {"r16", 64},
+                                  {"r17", 64},
+                                  {"r18", 64},
+                                  {"r19", 64},
+                                  {"r20", 64},
+                                  {"r21", 64},
+                                  {"r22", 64},
+                                  {"r23", 64},
+                                  {"r24", 64},
+                                  {"r25", 64},
+                                  {"r26", 64},
+                                  {"r27", 64},
+                                  {"r28", 64},
+                                  {"r29", 64},
+                                  {"r30", 64},
+                                  {"r31", 64},
+                                  {"f14", 64},
+                                  {"f15", 64},
+                                  {"f16", 64},
+                                  {"f17", 64},
+                                  {"f18", 64},
+                                  {"f19", 64},
+                                  {"f20", 64},
+                                  {"f21", 64},
+                                  {"f22", 64},
+                                  {"f23", 64},
+                                  {"f24", 64},
+                                  {"f25", 64},
+                                  {"f26", 64},
+                                  {"f27", 64},
+                                  {"f28", 64},
+                                  {"f29", 64},
+                                  {"f30", 64},
+                                  {"f31", 64},
+                                  {"v20's first half", 64},
+                                  {"v20's second half", 64},
+                                  {"v21's first half", 64},
+                                  {"v21's second half", 64},
+                                  {"v22's first half", 64},
+                                  {"v22's second half", 64},
+                                  {"v23's first half", 64},
+                                  {"v23's second half", 64},
+                                  {"v24's first half", 64},
+                                  {"v24's second half", 64},
+                                  {"v25's first half", 64},
+                                  {"v25's second half", 64},
+                                  {"v26's first half", 64},
+                                  {"v26's second half", 64},
+                                  {"v27's first half", 64},
+                                  {"v27's second half", 64},
+                                  {"v28's first half", 64},
+                                  {"v28's second half", 64},
+                                  {"v29's first half", 64},
+                                  {"v29's second half", 64},
+                                  {"v30's first half", 64},
+                                  {"v30's second half", 64},
+                                  {"v31's first half", 64},
+                                  {"v31's second half", 64},
+                                  {"cr2 to cr4", 32}};
 
 }  // namespace
+
+const calling_convention platform_convention{kept, false};
 
 // plughost_call_keeping(process, block, slots): the caller's registers saved in a frame of 544
 // bytes (the header of 32 bytes with the TOC pointer's place, r14 to r31, f14 to f31, the slots'
@@ -189,6 +214,8 @@ plughost_call_keeping:
     li 0, 464
     lxvd2x 63, 5, 0
     ld 0, 480(5)
+    rlwinm 0, 0, 0, 8, 19
+    std 0, 480(5)
     mtcrf 0x38, 0
     mtctr 12
     bctrl
@@ -256,7 +283,7 @@ plughost_call_keeping:
     li 0, 952
     stxvd2x 63, 5, 0
     mfcr 0
-    rldicl 0, 0, 0, 32
+    rlwinm 0, 0, 0, 8, 19
     std 0, 968(5)
     li 0, 336
     lvx 20, 1, 0
@@ -327,16 +354,3 @@ plughost_call_keeping:
     .size plughost_call_keeping, . - plughost_call_keeping
     .popsection
 )");
-
-std::string call_keeping_registers(process_function process, process_block *block, const char *command) {
-    call_slots slots{};
-    for (std::size_t k = 0; k < kept; ++k) {
-        slots.given[k] = register_pattern(k);
-    }
-    slots.given[kept - 1] &= kept_condition_fields;
-    call_keeping(process, block, &slots);
-    slots.left[kept - 1] &= kept_condition_fields;
-    call_left left{names, slots.given, slots.left};
-    left.stack_moved_by = static_cast<std::int64_t>(slots.stack_after - slots.stack_before);
-    return what_a_call_changed(left, command);
-}

@@ -1,27 +1,17 @@
 // SPDX-License-Identifier: MIT
 // s390x (the ELF ABI): a call keeps r6 to r13, the stack pointer r15, and f8 to f15.
-#include <iterator>
-
 #include "validation/kept_registers.h"
 
 namespace {
 
-constexpr const char *names[] = {"r6", "r7", "r8",  "r9",  "r10", "r11", "r12", "r13",
-                                 "f8", "f9", "f10", "f11", "f12", "f13", "f14", "f15"};
-constexpr std::size_t kept = std::size(names);
-
-// The call's code reads and writes these at the offsets it names.
-struct call_slots {
-    std::uint64_t given[kept];   //   0: r6 to r13, f8 at 64
-    std::uint64_t left[kept];    // 128: the same, f8 at 192
-    std::uint64_t stack_before;  // 256
-    std::uint64_t stack_after;   // 264
-};
-static_assert(sizeof(call_slots) == 272);
-
-extern "C" void call_keeping(process_function process, process_block *block, call_slots *slots) __asm__("plughost_call_keeping");
+// In the order of the call's slots.
+constexpr kept_register kept[] = {{"r6", 64},  {"r7", 64},  {"r8", 64},  {"r9", 64}, {"r10", 64}, {"r11", 64},
+                                  {"r12", 64}, {"r13", 64}, {"f8", 64},  {"f9", 64}, {"f10", 64}, {"f11", 64},
+                                  {"f12", 64}, {"f13", 64}, {"f14", 64}, {"f15", 64}};
 
 }  // namespace
+
+const calling_convention platform_convention{kept, false};
 
 // plughost_call_keeping(process, block, slots): the caller's r6 to r15 saved in the area its
 // caller gives, a frame of 232 bytes (the area of 160 bytes that the call gets, f8 to f15, the
@@ -82,14 +72,3 @@ plughost_call_keeping:
     .size plughost_call_keeping, . - plughost_call_keeping
     .popsection
 )");
-
-std::string call_keeping_registers(process_function process, process_block *block, const char *command) {
-    call_slots slots{};
-    for (std::size_t k = 0; k < kept; ++k) {
-        slots.given[k] = register_pattern(k);
-    }
-    call_keeping(process, block, &slots);
-    call_left left{names, slots.given, slots.left};
-    left.stack_moved_by = static_cast<std::int64_t>(slots.stack_after - slots.stack_before);
-    return what_a_call_changed(left, command);
-}

@@ -2,63 +2,49 @@
 // x86-64, Windows: a call keeps rbx, rbp, rdi, rsi, r12 to r15 and xmm6 to xmm15, the stack
 // pointer, and the direction flag clear; its caller leaves 32 bytes of room above the return
 // address.
-#include <iterator>
-
 #include "validation/kept_registers.h"
 
 namespace {
 
-// The integer registers, then each of xmm6 to xmm15 as its two halves.
-constexpr const char *names[] = {"rbx",
-                                 "rbp",
-                                 "rdi",
-                                 "rsi",
-                                 "r12",
-                                 "r13",
-                                 "r14",
-                                 "r15",
-                                 "xmm6's low half",
-                                 "xmm6's high half",
-                                 "xmm7's low half",
-                                 "xmm7's high half",
-                                 "xmm8's low half",
-                                 "xmm8's high half",
-                                 "xmm9's low half",
-                                 "xmm9's high half",
-                                 "xmm10's low half",
-                                 "xmm10's high half",
-                                 "xmm11's low half",
-                                 "xmm11's high half",
-                                 "xmm12's low half",
-                                 "xmm12's high half",
-                                 "xmm13's low half",
-                                 "xmm13's high half",
-                                 "xmm14's low half",
-                                 "xmm14's high half",
-                                 "xmm15's low half",
-                                 "xmm15's high half"};
-constexpr std::size_t kept = std::size(names);
-
-// The call's code reads and writes these at the offsets it names.
-struct call_slots {
-    std::uint64_t given[kept];          //   0: the integer registers, xmm6 at 64
-    std::uint64_t left[kept];           // 224: the same, xmm6 at 288
-    std::uint64_t stack_before;         // 448
-    std::uint64_t stack_after;          // 456
-    std::uint64_t flags;                // 464
-    unsigned char x87_environment[32];  // 472: what fnstenv stores, its tag word at 8
-};
-static_assert(sizeof(call_slots) == 504);
-
-extern "C" void call_keeping(process_function process, process_block *block, call_slots *slots) __asm__("plughost_call_keeping");
-
-constexpr std::uint64_t direction_flag = 0x400;
+// In the order of the call's slots.
+constexpr kept_register kept[] = {{"rbx", 64},
+                                  {"rbp", 64},
+                                  {"rdi", 64},
+                                  {"rsi", 64},
+                                  {"r12", 64},
+                                  {"r13", 64},
+                                  {"r14", 64},
+                                  {"r15", 64},
+                                  {"xmm6's low half", 64},
+                                  {"xmm6's high half", 64},
+                                  {"xmm7's low half", 64},
+                                  {"xmm7's high half", 64},
+                                  {"xmm8's low half", 64},
+                                  {"xmm8's high half", 64},
+                                  {"xmm9's low half", 64},
+                                  {"xmm9's high half", 64},
+                                  {"xmm10's low half", 64},
+                                  {"xmm10's high half", 64},
+                                  {"xmm11's low half", 64},
+                                  {"xmm11's high half", 64},
+                                  {"xmm12's low half", 64},
+                                  {"xmm12's high half", 64},
+                                  {"xmm13's low half", 64},
+                                  {"xmm13's high half", 64},
+                                  {"xmm14's low half", 64},
+                                  {"xmm14's high half", 64},
+                                  {"xmm15's low half", 64},
+                                  {"xmm15's high half", 64}};
 
 }  // namespace
 
-// plughost_call_keeping(process, block, slots): the caller's registers saved (xmm6 to xmm15 in
-// the frame, told in the unwind data, as a crash in the plug-in is dispatched through it), the
-// slots' address kept in the frame, the patterns loaded, the call's room of 32 bytes given.
+const calling_convention platform_convention{kept, true};
+
+// plughost_call_keeping(process, block, slots), which leaves the direction flag clear and the x87
+// registers empty for the code after it, whatever the call left: the caller's registers saved (xmm6
+// to xmm15 in the frame, told in the unwind data, as a crash in the plug-in is dispatched through
+// it), the slots' address kept in the frame, the patterns loaded, the call's room of 32 bytes
+// given.
 // (The compiler puts top-level assembly before its own code, and a COFF file's assembler has no
 // section stack: the code ends in .text, where it began.)
 __asm__(R"(
@@ -132,9 +118,11 @@ plughost_call_keeping:
     call *%rax
     pushfq
     pop %rax
+    cld
     mov 32(%rsp), %r8
     fnstenv 472(%r8)
     fldenv 472(%r8)
+    emms
     mov %rax, 464(%r8)
     mov %rsp, 456(%r8)
     mov %rbx, 224(%r8)
@@ -178,16 +166,3 @@ plughost_call_keeping:
     .seh_endproc
     .text
 )");
-
-std::string call_keeping_registers(process_function process, process_block *block, const char *command) {
-    call_slots slots{};
-    for (std::size_t k = 0; k < kept; ++k) {
-        slots.given[k] = register_pattern(k);
-    }
-    call_keeping(process, block, &slots);
-    call_left left{names, slots.given, slots.left};
-    left.stack_moved_by = static_cast<std::int64_t>(slots.stack_after - slots.stack_before);
-    left.direction_flag_set = (slots.flags & direction_flag) != 0;
-    left.x87_tags = x87_tag_word(slots.x87_environment);
-    return what_a_call_changed(left, command);
-}
