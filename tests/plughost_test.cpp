@@ -918,6 +918,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "image_shared_line: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and stream, "
                          "writes as alone: on thread ",
                          " 1 failed"},
+        validate_refusal{"shares_a_buffer_for_long_lines_across_threads", "image_shares_long_lines",
+                         "image_shares_long_lines: CMD_WRITE_PICTURE on 8 threads at once, each with its own record and "
+                         "stream, writes as alone: on thread ",
+                         " 1 failed"},
         // free is also mingw-w64's start-up code's, whose import of it tells nothing.
         validate_refusal{"allocates", "colormap_allocates",
                          "colormap_allocates: imports no function that the contract forbids a plug-in: it imports malloc (a "

@@ -360,9 +360,10 @@ std::string check_threads(const subject &plugin, process_function process) {
     std::vector<system_thread> running;
     for (int t = 0; t < threads; ++t) {
         running.emplace_back([&, t] {
-            // Long lines and short ones, whose calls meet more often.
-            const picture_geometry geometry =
-                t % 2 == 0 ? picture_geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3} : picture_geometry{1 + t / 2, t % 3, 64, 2};
+            // Lines of 64 KiB and more, long lines and short ones, whose calls meet more often.
+            const picture_geometry geometry = t % 4 == 0   ? picture_geometry{65536 + 8 * t, 4, 2, 2}
+                                              : t % 2 == 0 ? picture_geometry{256 + 8 * t, 1 + t, 4, 1 + t % 3}
+                                                           : picture_geometry{1 + t / 2, t % 3, 64, 2};
             const auto span =
                 static_cast<std::size_t>((geometry.line_bytes + geometry.line_gap) * geometry.rows * geometry.planes);
             const std::vector<unsigned char> source = spread_bytes(span, static_cast<std::uint32_t>(31 + t));
