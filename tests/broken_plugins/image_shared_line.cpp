@@ -9,7 +9,7 @@
 
 namespace {
 
-unsigned char line_copy[1 << 16];
+unsigned char line_copy[1 << 20];
 
 }  // namespace
 
