@@ -41,26 +41,36 @@ public:
         settle();
     }
     process_block &block() { return *reinterpret_cast<process_block *>(bytes_); }
+    const process_block &block() const { return *reinterpret_cast<const process_block *>(bytes_); }
     // Takes the current bytes as those that a call may not change.
     void settle() { std::memcpy(before_, bytes_, sizeof bytes_); }
-    // The first byte a call changed outside [from, to) and outside `error`, described; empty if none.
-    std::string changed_outside(std::size_t from = 0, std::size_t to = 0) const {
+    // The offset of the first byte a call changed outside [from, to) and outside `error`, or the
+    // record's size with its guard where none changed.
+    std::size_t first_changed_outside(std::size_t from = 0, std::size_t to = 0) const {
         const std::size_t error = offsetof(process_block, error);
         for (std::size_t i = 0; i < sizeof bytes_; ++i) {
             const bool allowed = (i >= from && i < to) || (i >= error && i < error + 4);
             if (!allowed && bytes_[i] != before_[i]) {
-                // The offsets are this target's, which the header's comments give for 4-byte addresses.
-                const char *field = i < sizeof(process_block) ? record_field_at(i) : nullptr;
-                std::ostringstream where;
-                where << "byte " << i
-                      << (i >= sizeof(process_block) ? " (behind the record's end)"
-                          : field != nullptr         ? std::string(" of the record (in ") + field + ")"
-                                                     : std::string(" of the record (between fields)"))
-                      << " changed from " << int(before_[i]) << " to " << int(bytes_[i]);
-                return where.str();
+                return i;
             }
         }
-        return {};
+        return sizeof bytes_;
+    }
+    // That byte, described; empty if none.
+    std::string changed_outside(std::size_t from = 0, std::size_t to = 0) const {
+        const std::size_t i = first_changed_outside(from, to);
+        if (i == sizeof bytes_) {
+            return {};
+        }
+        // The offsets are this target's, which the header's comments give for 4-byte addresses.
+        const char *field = i < sizeof(process_block) ? record_field_at(i) : nullptr;
+        std::ostringstream where;
+        where << "byte " << i
+              << (i >= sizeof(process_block) ? " (behind the record's end)"
+                  : field != nullptr         ? std::string(" of the record (in ") + field + ")"
+                                             : std::string(" of the record (between fields)"))
+              << " changed from " << int(before_[i]) << " to " << int(bytes_[i]);
+        return where.str();
     }
 
 private:

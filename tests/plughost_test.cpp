@@ -850,10 +850,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_rounding: leaves the floating-point settings as it found them and gives the same results "
                          "in every rounding mode: with rounding down the results came out as ",
                          " 1 failed"},
-        // A field the host wrote, changed: named, as its offset is this target's.
+        // A field the host wrote, changed: named, as its offset is this target's, and one finding,
+        // the later checks that meet the same change not run.
         validate_refusal{"changes_a_field_of_the_host", "colormap_clears_the_count",
                          "colormap_clears_the_count: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: byte ",
-                         " of the record (in entry_count) changed from "},
+                         " of the record (in entry_count) changed from 1 to 0, the cause of a failure above"},
         validate_refusal{"writes_to_its_source", "colormap_decodes_in_place",
                          "colormap_decodes_in_place: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
                          "needs no earlier call, reads no entry beyond its count and writes none: crashed with ",

@@ -49,23 +49,6 @@ double seconds_between(std::int64_t from, std::int64_t to) {
     return std::chrono::duration<double>(watch_clock::duration(to - from)).count();
 }
 
-const char *command_name(std::int32_t command) {
-    switch (command) {
-    case CMD_DESCRIBE:
-        return "CMD_DESCRIBE";
-    case CMD_ENTRY_SIZE:
-        return "CMD_ENTRY_SIZE";
-    case CMD_WRITE_PALETTE:
-        return "CMD_WRITE_PALETTE";
-    case CMD_PICTURE_SIZE:
-        return "CMD_PICTURE_SIZE";
-    case CMD_WRITE_PICTURE:
-        return "CMD_WRITE_PICTURE";
-    default:
-        return "a command it does not answer";
-    }
-}
-
 // A reason and its cause, which spoils every later check that meets it, and the scenario it
 // came in, if any.
 [[noreturn]] void answer_and_end(const std::string &reason, const std::string &cause) {

@@ -38,11 +38,20 @@ constexpr std::size_t answer_words = 7;
 constexpr const char *windows_word = "windows", *elf_word = "elf";
 
 std::string joined_causes(const contract_check &check, const subject &plugin, const std::string &reason) {
-    std::string lines;
-    if (!reason.empty() && check.causes != nullptr) {
-        for (const std::string &cause : check.causes(plugin)) {
-            lines += (lines.empty() ? "" : "\n") + cause;
+    if (reason.empty()) {
+        return {};
+    }
+    std::vector<std::string> causes = check.causes != nullptr ? check.causes(plugin) : std::vector<std::string>{};
+    if (plugin.causes_found != nullptr) {
+        for (const std::string &cause : *plugin.causes_found) {
+            if (std::find(causes.begin(), causes.end(), cause) == causes.end()) {
+                causes.push_back(cause);
+            }
         }
+    }
+    std::string lines;
+    for (const std::string &cause : causes) {
+        lines += (lines.empty() ? "" : "\n") + cause;
     }
     return lines;
 }
@@ -99,7 +108,9 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     const std::string sandbox_down = enter_sandbox(running, watch.libraries());
     std::vector<std::string> answer;
     std::string causes, failed_scenario;
+    std::vector<std::string> causes_met;
     plugin.scenario_found = &failed_scenario;
+    plugin.causes_found = &causes_met;
     try {
         const std::string reason = check.run(plugin, watch.entry());
         answer = {reason.empty() ? passed_word : failed_word, reason};

@@ -45,7 +45,7 @@ std::string one_block_write(const subject &plugin, FILE *stream, std::size_t byt
 }
 
 // One description from a record of `pattern`: why it breaks a rule, or nothing and its text.
-std::string described(process_function process, unsigned char pattern, std::string &text) {
+std::string described(const subject &plugin, process_function process, unsigned char pattern, std::string &text) {
     guarded_record record(pattern);
     record.block().command = CMD_DESCRIBE;
     record.block().error = 1;
@@ -60,8 +60,8 @@ std::string described(process_function process, unsigned char pattern, std::stri
         return "the description takes " + std::to_string(length + 1) + " bytes with its zero byte; at most " +
                std::to_string(description_limit) + " are allowed";
     }
-    if (auto changed =
-            record.changed_outside(offsetof(process_block, description), offsetof(process_block, description) + length + 1);
+    if (auto changed = record_change(plugin, record, offsetof(process_block, description),
+                                     offsetof(process_block, description) + length + 1);
         !changed.empty()) {
         return changed;
     }
@@ -72,7 +72,7 @@ std::string described(process_function process, unsigned char pattern, std::stri
 std::string check_describe(const subject &plugin, process_function process) {
     constexpr unsigned char first_pattern = 0x5A;
     std::string first;
-    if (auto broken = described(process, first_pattern, first); !broken.empty()) {
+    if (auto broken = described(plugin, process, first_pattern, first); !broken.empty()) {
         return broken;
     }
     if (plugin.known != nullptr && first != plugin.known->description) {
@@ -82,7 +82,7 @@ std::string check_describe(const subject &plugin, process_function process) {
     // of the record, the description's first among them.
     for (int pattern = 0; pattern < 256; ++pattern) {
         std::string text;
-        std::string broken = described(process, static_cast<unsigned char>(pattern), text);
+        std::string broken = described(plugin, process, static_cast<unsigned char>(pattern), text);
         if (broken.empty() && text != first) {
             broken = "the description is \"" + escaped_text(text) + "\", not \"" + first + "\" as from another record";
         }
@@ -102,7 +102,7 @@ std::string check_unanswered(const subject &plugin, process_function process) {
         record.block().error = 1;
         record.settle();
         process(&record.block());
-        if (auto changed = record.changed_outside(); !changed.empty()) {
+        if (auto changed = record_change(plugin, record); !changed.empty()) {
             return "command " + std::to_string(code) + ": " + changed;
         }
         if (auto error = expect_error(record.block(), 0, "an unanswered command"); !error.empty()) {
@@ -124,7 +124,7 @@ std::string check_size_query(const subject &plugin, process_function process) {
     record.settle();
     process(&block);
     const std::size_t field = palette ? offsetof(process_block, entry_size) : offsetof(process_block, picture_size);
-    if (auto changed = record.changed_outside(field, field + 4); !changed.empty()) {
+    if (auto changed = record_change(plugin, record, field, field + 4); !changed.empty()) {
         return changed;
     }
     if (palette) {
@@ -167,7 +167,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
         block.error = 1;
         record.settle();
         process(&block);
-        if (auto changed = record.changed_outside(); !changed.empty()) {
+        if (auto changed = record_change(plugin, record); !changed.empty()) {
             return changed;
         }
         if (auto error = expect_error(block, 0, "a palette write"); !error.empty()) {
@@ -426,7 +426,45 @@ const contract_check checks[] = {
 
 }  // namespace
 
+const char *command_name(std::int32_t command) {
+    switch (command) {
+    case CMD_DESCRIBE:
+        return "CMD_DESCRIBE";
+    case CMD_ENTRY_SIZE:
+        return "CMD_ENTRY_SIZE";
+    case CMD_WRITE_PALETTE:
+        return "CMD_WRITE_PALETTE";
+    case CMD_PICTURE_SIZE:
+        return "CMD_PICTURE_SIZE";
+    case CMD_WRITE_PICTURE:
+        return "CMD_WRITE_PICTURE";
+    default:
+        return "a command it does not answer";
+    }
+}
+
 std::string cause_of_call(const std::string &function) { return "call " + function; }
+
+constexpr std::string_view field_cause_prefix = "field ";
+
+std::string cause_of_field(const char *field, const char *command) {
+    return std::string(field_cause_prefix) + field + " " + command;
+}
+
+bool of_its_own(const std::vector<std::string> &causes) {
+    return std::all_of(causes.begin(), causes.end(),
+                       [](const std::string &cause) { return cause.starts_with(field_cause_prefix); });
+}
+
+std::string record_change(const subject &plugin, const guarded_record &record, std::size_t from, std::size_t to) {
+    const std::string changed = record.changed_outside(from, to);
+    const std::size_t at = record.first_changed_outside(from, to);
+    const char *field = at < sizeof(process_block) ? record_field_at(at) : nullptr;
+    if (field != nullptr && plugin.causes_found != nullptr) {
+        plugin.causes_found->push_back(cause_of_field(field, command_name(record.block().command)));
+    }
+    return changed;
+}
 
 std::string cause_of_convention() { return "convention"; }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "guarded_record.h"
 #include "known_plugins.h"
 #include "modules/library_exports.h"
 #include "process_block.h"
@@ -27,6 +28,9 @@ struct subject {
     FILE *refusing_stream = nullptr;        // in the child: a stream on which every write fails, opened before the sandbox
     scenario_choice scenarios{};            // which scenarios a check that takes them runs
     std::string *scenario_found = nullptr;  // in the child: where such a check leaves the scenario that failed
+    // In the child: where a check leaves the causes it met that can spoil other checks (a field of
+    // the record that a command changed).
+    std::vector<std::string> *causes_found = nullptr;
     // The commands that did not return in a check before ("CMD_DESCRIBE"): a call of one ends the
     // check at once, with that hang as its cause, rather than after the time limit again.
     std::vector<std::string> hung_commands{};
@@ -77,8 +81,20 @@ struct contract_check {
 std::string failure_in_scenarios(const subject &plugin, const scenario_family &family,
                                  const std::function<std::string(const scenario &)> &run);
 
+// The name of a command as messages give it ("CMD_WRITE_PALETTE", "a command it does not answer").
+const char *command_name(std::int32_t command);
+
 // The cause of a failure that a call of `function` makes, wherever it is found.
 std::string cause_of_call(const std::string &function);
+// The cause of a failure where a call of `command` ("CMD_WRITE_PALETTE") changed or touched
+// `field` of the record, whichever check finds it.
+std::string cause_of_field(const char *field, const char *command);
+// Whether a failure of these causes is the check's own finding, as of a field that a command
+// changed, rather than a call, crash or hang that ends a check wherever it comes.
+bool of_its_own(const std::vector<std::string> &causes);
+// The first byte of `record` that its call changed outside [from, to), described; where it lies in
+// a field, that change is a cause the check met (subject::causes_found). Nothing where none changed.
+std::string record_change(const subject &plugin, const guarded_record &record, std::size_t from = 0, std::size_t to = 0);
 // The cause of a failure where a call did not keep to the platform's calling convention.
 std::string cause_of_convention();
 // The cause of a failure where a call of `command` ("CMD_DESCRIBE") did not return, and the

@@ -67,7 +67,7 @@ const scenario_family geometry_family{geometry_parameters,
                                        {0, 0, 0, 0}},
                                       random_geometry};
 
-std::string size_in(const scenario &geometry, process_function process) {
+std::string size_in(const subject &plugin, const scenario &geometry, process_function process) {
     const std::optional<std::int32_t> expected = picture_size_of(geometry_of(geometry));
     if (!expected) {
         return {};  // beyond the contract: the caller keeps the size within int32
@@ -81,7 +81,8 @@ std::string size_in(const scenario &geometry, process_function process) {
     process(&block);
     const std::string shape = "line_bytes " + std::to_string(geometry[0]) + ", line_gap " + std::to_string(geometry[1]) +
                               ", rows " + std::to_string(geometry[2]) + ", planes " + std::to_string(geometry[3]);
-    if (auto changed = record.changed_outside(offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4);
+    if (auto changed =
+            record_change(plugin, record, offsetof(process_block, picture_size), offsetof(process_block, picture_size) + 4);
         !changed.empty()) {
         return shape + ": " + changed;
     }
@@ -102,5 +103,5 @@ const scenario_family *picture_size_scenarios(std::optional<plugin_kind> kind) {
 
 std::string picture_sizes(const subject &plugin, process_function process) {
     return failure_in_scenarios(plugin, geometry_family,
-                                [process](const scenario &geometry) { return size_in(geometry, process); });
+                                [&plugin, process](const scenario &geometry) { return size_in(plugin, geometry, process); });
 }

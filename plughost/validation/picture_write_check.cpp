@@ -63,7 +63,7 @@ std::string one_write(const subject &plugin, process_function process, memory_st
         plugin.writes != nullptr ? plugin.writes->take(out.stream()) : std::vector<block_write>{};
     std::vector<unsigned char> written;
     out.take_written(written);
-    if (auto changed = record.changed_outside(); !changed.empty()) {
+    if (auto changed = record_change(plugin, record); !changed.empty()) {
         return changed;
     }
     const std::vector<unsigned char> expected = lines_without_gaps(bytes.data(), geometry);

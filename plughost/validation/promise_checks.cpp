@@ -457,6 +457,9 @@ std::string check_untouched_fields(const subject &plugin, process_function proce
                     const std::string bytes = field.length == 1 ? "byte " + std::to_string(field.offset)
                                                                 : "bytes " + std::to_string(field.offset) + " to " +
                                                                       std::to_string(field.offset + field.length - 1);
+                    if (plugin.causes_found != nullptr) {
+                        plugin.causes_found->push_back(cause_of_field(field.name, command_name(block.command)));
+                    }
                     return std::string(during) + " touched " + field.name + " (" + bytes + "), " + field.why;
                 }
             }

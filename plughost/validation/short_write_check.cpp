@@ -94,7 +94,7 @@ struct short_write_run {
                 out.take_written(reached);
             }
         }
-        if (auto changed = record.changed_outside(); !changed.empty()) {
+        if (auto changed = record_change(plugin, record); !changed.empty()) {
             return words + ": " + changed;
         }
         if (auto error = expect_error(block, short_write ? 1 : 0, "it"); !error.empty()) {

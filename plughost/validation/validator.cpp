@@ -142,14 +142,14 @@ check_outcome shrunk_to_the_smallest(const contract_check &check, subject plugin
         kept.found.scenario.clear();
         return kept;
     }
-    if (smallest.causes.empty()) {
+    if (of_its_own(smallest.causes)) {
         const check_outcome in_one = alone(*first, true);
-        const std::optional<scenario> found = in_one.found.result == check_result::failed && in_one.causes.empty()
+        const std::optional<scenario> found = in_one.found.result == check_result::failed && of_its_own(in_one.causes)
                                                   ? scenario_of_text(*family, in_one.found.scenario, unreadable)
                                                   : std::nullopt;
         if (found) {
             if (check_outcome confirmed = alone(*found);
-                confirmed.found.result == check_result::failed && confirmed.causes.empty()) {
+                confirmed.found.result == check_result::failed && of_its_own(confirmed.causes)) {
                 return confirmed;
             }
         }
@@ -328,7 +328,7 @@ library_report validator::validate(const std::string &path, const report_listene
         found.check = check.id;
         // A failure of a cause that spoils other checks (a call, a crash, a hang) spoils it too.
         a_call_failed =
-            a_call_failed || (!check.loads_itself && outcome.found.result == check_result::failed && outcome.causes.empty());
+            a_call_failed || (!check.loads_itself && outcome.found.result == check_result::failed && of_its_own(outcome.causes));
         made.add(found);
         if (!outcome.slowest_command.empty() && outcome.slowest_seconds > slowest.slowest_seconds) {
             slowest = outcome;
