@@ -58,8 +58,11 @@ public:
     }
     // That byte, described; empty if none.
     std::string changed_outside(std::size_t from = 0, std::size_t to = 0) const {
-        const std::size_t i = first_changed_outside(from, to);
-        if (i == sizeof bytes_) {
+        return change_at(first_changed_outside(from, to));
+    }
+    // The change of byte `i` as first_changed_outside() found it, described; empty for none.
+    std::string change_at(std::size_t i) const {
+        if (i >= sizeof bytes_) {
             return {};
         }
         // The offsets are this target's, which the header's comments give for 4-byte addresses.

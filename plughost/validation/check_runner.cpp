@@ -80,6 +80,15 @@ std::string joined_at(const std::vector<std::string> &parts, char separator) {
 // limit; the parent ends a child only where that failed, after as long as this many calls at it.
 constexpr double calls_a_check_may_wait_for = 100;
 
+// The paths of the libraries the plug-in brings with it.
+std::vector<std::string> bundled_paths(const subject &plugin) {
+    std::vector<std::string> paths;
+    for (const bundled_library &each : plugin.linkage.bundled) {
+        paths.push_back(each.path);
+    }
+    return paths;
+}
+
 std::string kind_name(std::optional<plugin_kind> kind) { return kind ? kind_word(*kind) : "none"; }
 
 std::vector<std::string> run_check(const contract_check &check, subject plugin, double call_timeout) {
@@ -93,11 +102,7 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
     }
     write_counter writes(library);
     plugin.writes = &writes;
-    std::vector<std::string> bundled;
-    for (const bundled_library &each : plugin.linkage.bundled) {
-        bundled.push_back(each.path);
-    }
-    const call_watch watch(library, bundled, call_timeout, plugin.linkage.windows, plugin.hung_commands);
+    const call_watch watch(library, bundled_paths(plugin), call_timeout, plugin.linkage.windows, plugin.hung_commands);
     // The sandbox opens nothing: what the checks open, they have before it.
     std::string failure;
     const std::unique_ptr<FILE, int (*)(FILE *)> refusing(open_failing_stream(failure), std::fclose);
@@ -132,16 +137,12 @@ std::vector<std::string> run_check(const contract_check &check, subject plugin, 
 check_outcome check_in_child(const contract_check &check, const subject &plugin, double call_timeout) {
     // Loading runs the plug-in's start-up code, as one call does.
     const double check_timeout = check.loads_itself ? call_timeout : call_timeout * calls_a_check_may_wait_for;
-    std::vector<std::string> bundled;
-    for (const bundled_library &each : plugin.linkage.bundled) {
-        bundled.push_back(each.path);
-    }
     const scenario_choice &scenarios = plugin.scenarios;
     return outcome_of(check, ask_child({"check", check.id, kind_name(plugin.kind), plugin.path, seconds_text(call_timeout),
                                         std::to_string(scenarios.seed), std::to_string(scenarios.random),
                                         scenarios.only ? (scenarios.shrink ? "~" : "=") + *scenarios.only : "",
                                         plugin.hung_commands.empty() ? "" : "=" + joined_at(plugin.hung_commands, ','),
-                                        plugin.linkage.windows ? windows_word : elf_word, json_array(bundled)},
+                                        plugin.linkage.windows ? windows_word : elf_word, json_array(bundled_paths(plugin))},
                                        check_timeout));
 }
 

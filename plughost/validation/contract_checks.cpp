@@ -457,8 +457,8 @@ bool of_its_own(const std::vector<std::string> &causes) {
 }
 
 std::string record_change(const subject &plugin, const guarded_record &record, std::size_t from, std::size_t to) {
-    const std::string changed = record.changed_outside(from, to);
     const std::size_t at = record.first_changed_outside(from, to);
+    const std::string changed = record.change_at(at);
     const char *field = at < sizeof(process_block) ? record_field_at(at) : nullptr;
     if (field != nullptr && plugin.causes_found != nullptr) {
         plugin.causes_found->push_back(cause_of_field(field, command_name(record.block().command)));
