@@ -105,14 +105,6 @@ struct run_result {
     long most_resident_kib = 0;  // the most memory it and the processes it waited for held at once
 };
 
-// What Wine's launcher leaves on standard output where it fails to start a program: nothing, or
-// its lines on the failure (CreateProcess's ERROR_INTERNAL_ERROR under load).
-bool wine_did_not_start(const std::string &out) {
-    return out.empty() || out.starts_with(
-                              "Application could not be started, or no application associated with the "
-                              "specified file.\nShellExecuteEx failed: ");
-}
-
 // Standard error without the lines that the emulators of other targets add of their own where
 // a program they run crashes (a plug-in's crash in plughost's child): qemu-user's line on the
 // signal, and now and then Wine's client's on losing its server. They are not plughost's.
@@ -172,11 +164,13 @@ protected:
                    const std::string &output = "") const {
         run_result result = run_once(words, input, output);
         // Wine, starting many programs on a busy machine, now and then ends one with status 1
-        // before it runs, silently (WINEDEBUG=-all) or with its launcher's lines on standard
-        // output, and then often the next few that start within some seconds. plughost never
-        // ends so, so such a run is started again, a few times, over some 15 s.
-        for (int again = 0; again < 6 && target().windows && result.status == 1 && output.empty() && result.err.empty() &&
-                            wine_did_not_start(result.out);
+        // before it runs, and then often the next few that start within some seconds. Where it
+        // says so on standard output, scripts/wine-run.sh starts it again; where it says nothing
+        // (WINEDEBUG=-all), only the caller knows that the program would have: plughost never
+        // ends with status 1 and no output, so such a run is started again, a few times over
+        // some 15 s.
+        for (int again = 0;
+             again < 6 && target().windows && result.status == 1 && output.empty() && result.err.empty() && result.out.empty();
              ++again) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250 << again));
             result = run_once(words, input, output);
