@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Each watched function gets a stand-in of its own, so that the stand-in knows the name without
 // reading the call's arguments, whose types it does not know; it never returns, so neither the
-// arguments nor the calling convention matter. The functions of import_pass_through.h have stand-ins
-// of their own types, which can go on.
+// arguments nor the calling convention matter. The block write and the functions of
+// import_pass_through.h have stand-ins of their own types, which can go on.
 #include "import_watch.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,6 +34,15 @@ constexpr std::array<void (*)(), sizeof...(Index)> make_stand_ins(std::index_seq
 
 constexpr auto stand_ins = make_stand_ins(std::make_index_sequence<import_watch::most_functions>());
 
+// The block write's own stand-in, which tells the handler of the stream and goes on.
+import_watch::block_write_handler active_block_write_handler = nullptr;
+void *fwrite_original = nullptr;
+
+std::size_t block_write(const void *bytes, std::size_t size, std::size_t count, std::FILE *stream) {
+    active_block_write_handler(stream);
+    return reinterpret_cast<decltype(&std::fwrite)>(fwrite_original)(bytes, size, count, stream);
+}
+
 // A stand-in that lets the call go on where the handler returns, for the functions that have one.
 void *passing_stand_in(const std::string &function, void *original) {
     for (const pass_through &each : pass_throughs()) {
@@ -52,8 +62,9 @@ import_watch::import_watch(const plugin_library &library, std::span<const char *
     : import_watch(std::span<const plugin_library *const>(std::array{&library}), functions, called) {}
 
 import_watch::import_watch(std::span<const plugin_library *const> libraries, std::span<const char *const> functions,
-                           handler called) {
+                           handler called, block_write_handler writing) {
     active_handler = called;
+    active_block_write_handler = writing;
     // Each function imported gets the next stand-in, which knows its name.
     std::size_t named = 0;
     const auto stand_in_of = [&named](const char *function) -> std::optional<std::size_t> {
@@ -70,6 +81,12 @@ import_watch::import_watch(std::span<const plugin_library *const> libraries, std
     };
     for (const plugin_library *library : libraries) {
         for (const import_slot &slot : import_slots(*library)) {
+            if (writing != nullptr && slot.function == "fwrite") {
+                repointed_.emplace_back(slot.address, *slot.address);
+                fwrite_original = *slot.address;
+                repoint_slot(slot.address, reinterpret_cast<void *>(&block_write));
+                continue;
+            }
             const auto watched = std::find_if(functions.begin(), functions.end(),
                                               [&slot](const char *function) { return slot.function == function; });
             const auto index = watched != functions.end() ? stand_in_of(*watched) : std::nullopt;
@@ -88,4 +105,5 @@ import_watch::~import_watch() {
         repoint_slot(slot, original);
     }
     active_handler = nullptr;
+    active_block_write_handler = nullptr;
 }

@@ -738,6 +738,16 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_reads_environment: imports no function that the contract forbids a plug-in: it imports "
                          "getenv (a plug-in reads no environment)",
                          " failed"},
+        validate_refusal{"reads_the_environment_table", "colormap_reads_the_environment_table",
+                         "colormap_reads_the_environment_table: imports no function that the contract forbids a plug-in: "
+                         "it imports environ (a plug-in reads no environment)",
+                         " failed", "on Windows the table's address is a call of the runtime's, which the watch finds"},
+        // The stream is written in the write commands alone, though a size query's record holds one.
+        validate_refusal{"writes_in_the_size_query", "image_writes_when_sized",
+                         "image_writes_when_sized: CMD_PICTURE_SIZE answers the source size: it called fwrite on its "
+                         "record's stream during CMD_PICTURE_SIZE, which gives it none (a plug-in writes to its stream in "
+                         "CMD_WRITE_PALETTE and CMD_WRITE_PICTURE alone)",
+                         " 1 failed"},
         validate_refusal{"flushes_the_stream", "colormap_flushes",
                          "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
                          "plug-in only writes to its stream, with fwrite)",

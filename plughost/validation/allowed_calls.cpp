@@ -50,6 +50,8 @@ const allowed allowed_calls[] = {
 }  // namespace
 
 const char *const calls_nothing_else = "a plug-in calls nothing but fwrite, a string copy and what its compiler calls of itself";
+const char *const writes_in_the_write_commands_alone =
+    "a plug-in writes to its stream in CMD_WRITE_PALETTE and CMD_WRITE_PICTURE alone";
 
 const char *why_allowed(std::string_view function) {
     for (const allowed &each : allowed_calls) {

@@ -10,7 +10,9 @@
 // Why a plug-in may call `function` during a command ("a string copy, ..."), or null where it may not.
 const char *why_allowed(std::string_view function);
 
-// The promise that a call of any other function breaks.
+// The promise that a call of any other function breaks, and the one that a block write to the
+// record's stream breaks in a command that gives no stream.
 extern const char *const calls_nothing_else;
+extern const char *const writes_in_the_write_commands_alone;
 
 #endif

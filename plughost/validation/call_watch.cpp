@@ -31,6 +31,7 @@ process_function watched_entry = nullptr;
 // The command of the call running on this thread, if one is.
 thread_local bool in_call = false;
 thread_local std::int32_t call_command = 0;
+thread_local const void *call_stream = nullptr;  // the call's record's stream
 
 // The calls running now, for the timer: each thread that calls has a place of its own, where its
 // call's start (0 between calls) and command are. Threads beyond the places go untimed.
@@ -78,6 +79,7 @@ void PROCESS_CALL watched_call(process_block *block) {
     const bool timed = place < timed_threads;
     in_call = true;
     call_command = block->command;
+    call_stream = block->output;
     const std::int64_t started = now_ticks();
     if (timed) {
         running_commands[place] = block->command;
@@ -110,6 +112,17 @@ void answer_forbidden_call(const char *function) {
     promise = promise != nullptr ? promise : calls_nothing_else;
     const std::string when = in_call ? std::string("during ") + command_name(call_command) : "outside every call";
     answer_and_end("it called " + std::string(function) + " " + when + " (" + promise + ")", cause_of_call(function));
+}
+
+// A block write to the record's stream in a command that gives none. Writes to other streams go
+// on: what reaches standard output or error, or a stream of an earlier call, other checks judge
+// by what they find there.
+void judge_block_write(const void *stream) {
+    if (in_call && stream == call_stream && call_command != CMD_WRITE_PALETTE && call_command != CMD_WRITE_PICTURE) {
+        answer_and_end(std::string("it called fwrite on its record's stream during ") + command_name(call_command) +
+                           ", which gives it none (" + writes_in_the_write_commands_alone + ")",
+                       cause_of_call("fwrite"));
+    }
 }
 
 // The watch's end wakes the timer at once.
@@ -193,7 +206,7 @@ std::vector<plugin_library> opened_again(const std::vector<std::string> &paths) 
 call_watch::call_watch(const plugin_library &library, const std::vector<std::string> &bundled, double call_timeout,
                        bool windows_dll, const std::vector<std::string> &hung)
     : bundled_(opened_again(bundled)), libraries_(watched_libraries(library, bundled_)), watched_(functions_to_watch(libraries_)),
-      watched_names_(pointers_to(watched_)), imports_(libraries_, watched_names_, answer_forbidden_call),
+      watched_names_(pointers_to(watched_)), imports_(libraries_, watched_names_, answer_forbidden_call, judge_block_write),
       timer_([this, call_timeout] { time_calls(stopping_, call_timeout); }) {
     watched_entry = library.entry();
     start_up_code_of_windows = windows_dll;

@@ -5,10 +5,11 @@
 // Windows DLL, one the contract forbids) ends the child with its check's answer, which names the
 // function, the command it came in and the promise it breaks ("it called malloc during
 // CMD_WRITE_PALETTE (a plug-in allocates nothing)"); so does a call that has not returned within
-// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"), and at once a call of a command
-// that did not return in a check before. Outside every call, a Windows
-// DLL's start-up code may call what it imports (validation/start_up_code.h). The checks call the
-// plug-in through `entry()`. The libraries a plug-in brings with it are its own: their calls are
+// the time limit ("CMD_WRITE_PALETTE did not return within 5 s"), at once a call of a command
+// that did not return in a check before, and a block write to the record's stream in a command
+// that gives it none ("it called fwrite on its record's stream during CMD_DESCRIBE, ...").
+// Outside every call, a Windows DLL's start-up code may call what it imports
+// (validation/start_up_code.h). The checks call the plug-in through `entry()`. The libraries a plug-in brings with it are its own: their calls are
 // watched as its calls, and the calls between them are not. One watch at a time.
 #ifndef CALL_WATCH_H
 #define CALL_WATCH_H

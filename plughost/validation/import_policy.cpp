@@ -31,7 +31,9 @@ const forbidden forbidden_by_promise[] = {
     {"a plug-in reads no environment",
      {"getenv", "secure_getenv", "_wgetenv", "getenv_s", "_dupenv_s", "GetEnvironmentVariableA", "GetEnvironmentVariableW",
       "__secure_getenv", "_wgetenv_s", "GetEnvironmentStrings", "GetEnvironmentStringsA", "GetEnvironmentStringsW",
-      "ExpandEnvironmentStringsA", "ExpandEnvironmentStringsW"}},
+      "ExpandEnvironmentStringsA", "ExpandEnvironmentStringsW",
+      // The environment's table itself, a variable of the C library, or where Windows runtimes give its address.
+      "environ", "__environ", "_environ", "_wenviron", "__p__environ", "__p__wenviron"}},
     {"a plug-in starts no program", {"system",          "popen",          "fork",
                                      "vfork",           "execl",          "execlp",
                                      "execle",          "execv",          "execvp",

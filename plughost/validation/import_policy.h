@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The functions a plug-in's file may not import, each with the promise of the contract that a
-// call of it breaks: a plug-in opens nothing, reads no environment, starts no program or thread,
-// takes no lock, allocates nothing, uses its stream by fwrite alone, calls no function that it
-// looks up as it runs, and runs nothing of its own at load or unload.
+// call of it breaks: a plug-in opens nothing, reads no environment (nor the variable that holds
+// it), starts no program or thread, takes no lock, allocates nothing, uses its stream by fwrite
+// alone, calls no function that it looks up as it runs, and runs nothing of its own at load or
+// unload.
 #ifndef IMPORT_POLICY_H
 #define IMPORT_POLICY_H
 
