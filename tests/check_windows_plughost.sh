@@ -61,6 +61,12 @@ if [ -f "$tree/broken-plugins/colormap_usual_build.dll" ]; then
   expect "fails such a DLL for a DllMain of its own" 1 \
     "FAIL colormap_dll_main: runs nothing of its own at load or unload: its DllMain is its own" \
     "$plughost" validate --wine "$tree/broken-plugins/colormap_dll_main.dll"
+  expect "fails such a DLL for a TLS callback of its own" 1 \
+    "FAIL colormap_thread_callback: runs nothing of its own at load or unload: its TLS directory names 3 callbacks, where the start-up code's own are 2" \
+    "$plughost" validate --wine "$tree/broken-plugins/colormap_thread_callback.dll"
+  expect "fails such a DLL for an entry point of its own" 1 \
+    "FAIL colormap_own_entry: runs nothing of its own at load or unload: its entry point is _\\?own_entry\\(@12\\)\\?, which the loader calls" \
+    "$plughost" validate --wine "$tree/broken-plugins/colormap_own_entry.dll"
 fi
 expect "finds plughost.exe from a relative folder" 0 "PASS colormap_word12: CMD_WRITE_PALETTE writes 3 bytes an entry" \
   env -C "$tree" "$plughost" validate --wine plugins/colormap_word12.dll

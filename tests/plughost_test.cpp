@@ -1161,13 +1161,14 @@ TEST_F(plughost_test, validate_passes_a_plugin_with_the_start_up_code_of_visual_
     EXPECT_NE(result.out.find(" passed, 0 failed"), std::string::npos) << result.out;
 }
 
-// Reads that change nothing the plug-in writes, seen by watchpoints on the fields.
-TEST_F(plughost_test, validate_fails_plugins_that_read_what_the_contract_keeps_from_them) {
+// Reads that change nothing the plug-in writes, and writes that it undoes before it returns,
+// seen by watchpoints on the fields.
+TEST_F(plughost_test, validate_fails_plugins_that_touch_what_the_contract_keeps_from_them) {
     if (target().windows) {
         GTEST_SKIP() << "plughost sets hardware watchpoints on Linux alone";
     }
     const std::string watchpoints_title =
-        "no command touches the host's private bytes or reads a field the contract keeps from it";
+        "no command touches the host's private bytes, writes a field of the host's or reads one the contract keeps from it";
     const std::pair<std::string, std::string> cases[] = {
         {"colormap_reads_private",
          "CMD_WRITE_PALETTE touched host_private2 (bytes " + std::to_string(offsetof(process_block, host_private2)) + " to " +
@@ -1179,6 +1180,9 @@ TEST_F(plughost_test, validate_fails_plugins_that_read_what_the_contract_keeps_f
         {"colormap_reads_rows", "CMD_WRITE_PALETTE touched rows (bytes " + std::to_string(offsetof(process_block, rows)) +
                                     " to " + std::to_string(offsetof(process_block, rows) + 3) +
                                     "), which a palette plug-in never reads"},
+        {"colormap_borrows_the_count",
+         "CMD_WRITE_PALETTE wrote entry_count (bytes " + std::to_string(offsetof(process_block, entry_count)) + " to " +
+             std::to_string(offsetof(process_block, entry_count) + 3) + "), which the host writes and a plug-in only reads"},
     };
     for (const auto &[name, reason] : cases) {
         const run_result result = run({"validate", "--only-failed", library(broken, name)});

@@ -300,6 +300,35 @@ TEST(windows_module, reads_the_thread_storage_that_a_tls_directory_gives) {
         EXPECT_TRUE(with->thread_storage);
         EXPECT_EQ(with->thread_storage_bytes, 32u) << bits;
     }
+    // The callbacks it names, which run at load and unload and as threads start and end.
+    for (const unsigned bits : {32u, 64u}) {
+        for (const std::uint32_t callbacks : {0u, 2u, 3u}) {
+            pe_plan plan;
+            plan.bits = bits;
+            plan.tls = {{4, 0, callbacks}};
+            std::string failure;
+            const auto image = read_pe_image(build_pe(plan), failure);
+            ASSERT_TRUE(image) << failure;
+            EXPECT_EQ(image->thread_callbacks, callbacks) << bits;
+        }
+    }
+    // A list of callbacks beyond the file, or with no end in it, is refused.
+    for (const std::uint32_t at : {0xFFFFF000u, 0u}) {
+        pe_plan plan;
+        plan.tls = {{4, 0, 2}};
+        pe_layout layout{};
+        std::vector<unsigned char> file = build_pe(plan, &layout);
+        if (at != 0) {
+            for (std::size_t k = 0; k < 4; ++k) {  // AddressOfCallBacks, little-endian
+                file[layout.tls_directory + 12 + k] = static_cast<unsigned char>(at >> (8 * k));
+            }
+        } else {
+            file.resize(file.size() - 4);  // the list's end, the last word of the section, cut off
+        }
+        std::string failure;
+        EXPECT_FALSE(read_pe_image(file, failure));
+        EXPECT_EQ(failure.rfind("its TLS directory's callbacks at ", 0), 0u) << failure;
+    }
     pe_plan backwards;
     backwards.tls = {{static_cast<std::uint32_t>(-16), 0}};
     std::string failure;
@@ -310,33 +339,46 @@ TEST(windows_module, reads_the_thread_storage_that_a_tls_directory_gives) {
 // mingw-w64's start-up code runs the constructors and destructors of its lists, which the reader
 // counts; a base relocation block that claims more than its directory is refused.
 // The start-up code's own DllMain returns TRUE and does nothing; one of the DLL's own does more.
-TEST(windows_module, tells_a_dll_main_of_its_own_from_the_start_up_codes_by_the_symbol_table) {
+// So does an entry point of its own, which the loader calls; the start-up code's entry, or one
+// that does nothing (the kit's), is no code of the plug-in's.
+TEST(windows_module, tells_load_handlers_of_its_own_from_the_start_up_codes_by_the_symbol_table) {
     const std::vector<unsigned char> returns_true_32 = {0xB8, 1, 0, 0, 0, 0xC2, 0x0C, 0, 0x90};
     const std::vector<unsigned char> returns_true_64 = {0xB8, 1, 0, 0, 0, 0xC3, 0x90};
     // push ebp; mov ebp, esp; mov eax, 1; pop ebp; ret 12: code of its own, as an unoptimised build's.
     const std::vector<unsigned char> own = {0x55, 0x89, 0xE5, 0xB8, 1, 0, 0, 0, 0x5D, 0xC2, 0x0C, 0};
     for (const unsigned bits : {32u, 64u}) {
-        const std::vector<unsigned char> &start_up = bits == 32 ? returns_true_32 : returns_true_64;
-        for (const auto &[code, of_its_own] : {std::pair{start_up, false}, std::pair{own, true}}) {
+        const std::vector<unsigned char> &returns_true = bits == 32 ? returns_true_32 : returns_true_64;
+        const std::string dll_main = bits == 32 ? "_DllMain@12" : "DllMain";
+        const std::string start_up_entry = bits == 32 ? "_DllMainCRTStartup@12" : "DllMainCRTStartup";
+        const struct {
+            std::vector<pe_plan::function> functions;
+            bool dll_main_of_its_own;
+            std::string entry_of_its_own;
+        } cases[] = {
+            {{{dll_main, returns_true}}, false, ""},
+            {{{dll_main, own}}, true, ""},
+            {{{start_up_entry, own, true}, {dll_main, returns_true}}, false, ""},
+            {{{"own_entry", own, true}}, false, "own_entry"},
+            {{{"_entry_of_its_own@12", own, true}, {dll_main, own}}, true, "_entry_of_its_own@12"},
+            {{{"does_nothing", returns_true, true}}, false, ""},
+            // Without a symbol table (a stripped DLL) nothing is known.
+            {{}, false, ""},
+        };
+        for (const auto &each : cases) {
             pe_plan plan;
             plan.bits = bits;
-            plan.dll_main = {code};
+            plan.functions = each.functions;
             std::string failure;
             const auto image = read_pe_image(build_pe(plan), failure);
             ASSERT_TRUE(image) << failure;
-            EXPECT_EQ(image->dll_main_of_its_own, of_its_own) << bits;
+            const std::string first = each.functions.empty() ? "none" : each.functions[0].name;
+            EXPECT_EQ(image->dll_main_of_its_own, each.dll_main_of_its_own) << bits << " " << first;
+            EXPECT_EQ(image->entry_of_its_own, each.entry_of_its_own) << bits << " " << first;
         }
-        // Without a symbol table (a stripped DLL) nothing is known.
-        pe_plan stripped;
-        stripped.bits = bits;
-        std::string failure;
-        const auto image = read_pe_image(build_pe(stripped), failure);
-        ASSERT_TRUE(image) << failure;
-        EXPECT_FALSE(image->dll_main_of_its_own);
     }
     // A symbol table that claims more symbols than the file holds is passed over.
     pe_plan plan;
-    plan.dll_main = {own};
+    plan.functions = {{"_DllMain@12", own}};
     pe_layout layout{};
     std::vector<unsigned char> file = build_pe(plan, &layout);
     file[layout.pe_header + 4 + 12 + 3] = 0x7F;

@@ -99,6 +99,8 @@ library_linkage linkage_of(const std::vector<unsigned char> &file, const std::st
             linkage.constructors = image->constructors;
             linkage.destructors = image->destructors;
             linkage.dll_main_of_its_own = image->dll_main_of_its_own;
+            linkage.thread_callbacks = image->thread_callbacks;
+            linkage.entry_of_its_own = image->entry_of_its_own;
         }
         return linkage;
     }

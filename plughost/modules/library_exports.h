@@ -27,7 +27,9 @@ struct library_linkage {
     load_time_code at_load;                  // of an ELF file
     // Of a PE file: the entries of mingw-w64's constructor and destructor lists (pe_image.h).
     std::uint64_t constructors = 0, destructors = 0;
-    bool dll_main_of_its_own = false;  // of a PE file (pe_image.h)
+    bool dll_main_of_its_own = false;    // of a PE file (pe_image.h)
+    std::uint64_t thread_callbacks = 0;  // of a PE file: the callbacks its TLS directory names
+    std::string entry_of_its_own;        // of a PE file: its entry point's name, where that is code of its own
     // Of an ELF file: the libraries it brings with it: those it needs that its own run path finds
     // ($ORIGIN for its folder), and theirs in turn.
     std::vector<bundled_library> bundled;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -14,6 +16,7 @@ constexpr std::uint32_t most_imports_per_module = 65536;
 constexpr std::size_t longest_name = 4096;
 constexpr std::uint32_t most_resource_entries = 4096;
 constexpr std::uint32_t longest_manifest = 65536;
+constexpr std::uint64_t most_thread_callbacks = 4096;
 constexpr std::uint32_t manifest_type = 24;
 
 class reader {
@@ -112,21 +115,27 @@ std::string hex64(std::uint64_t value) {
     return text;
 }
 
-// The TLS directory: the start and end of each thread's initial data (addresses of the loaded
-// module, as wide as its addresses), then the address of the index and of the callbacks, then
-// the bytes of zeros that follow the data.
-bool read_thread_storage(const module_reader &module, std::uint32_t directory, pe_image &image, std::string &failure) {
-    std::uint64_t start = 0, end = 0;
-    std::uint32_t zero_fill = 0;
-    bool read = false;
-    if (image.bits == 32) {
-        std::uint32_t start32 = 0, end32 = 0;
-        read = module.read(directory, start32) && module.read(directory + 4, end32) && module.read(directory + 16, zero_fill);
-        start = start32, end = end32;
-    } else {
-        read = module.read(directory, start) && module.read(directory + 8, end) && module.read(directory + 32, zero_fill);
+// A word as wide as the module's addresses.
+bool read_address(const module_reader &module, unsigned bits, std::uint32_t at, std::uint64_t &value) {
+    if (bits == 64) {
+        return module.read(at, value);
     }
-    if (!read) {
+    std::uint32_t narrow = 0;
+    const bool read = module.read(at, narrow);
+    value = narrow;
+    return read;
+}
+
+// The TLS directory: the start and end of each thread's initial data (addresses of the loaded
+// module, as wide as its addresses), then the address of the index and of the callbacks (a list
+// of addresses that ends with 0), then the bytes of zeros that follow the data.
+bool read_thread_storage(const module_reader &module, std::uint32_t directory, std::uint64_t image_base, pe_image &image,
+                         std::string &failure) {
+    const unsigned word = image.bits / 8;
+    std::uint64_t start = 0, end = 0, callbacks = 0;
+    std::uint32_t zero_fill = 0;
+    if (!read_address(module, image.bits, directory, start) || !read_address(module, image.bits, directory + word, end) ||
+        !read_address(module, image.bits, directory + 3 * word, callbacks) || !module.read(directory + 4 * word, zero_fill)) {
         failure = "its TLS directory lies outside the file";
         return false;
     }
@@ -135,7 +144,23 @@ bool read_thread_storage(const module_reader &module, std::uint32_t directory, p
         return false;
     }
     image.thread_storage_bytes = end - start + zero_fill;
-    return true;
+    if (callbacks == 0) {
+        return true;
+    }
+    for (;;) {
+        const std::uint64_t at = callbacks - image_base + std::uint64_t{word} * image.thread_callbacks;
+        std::uint64_t callback = 0;
+        if (callbacks < image_base || at > std::numeric_limits<std::uint32_t>::max() ||
+            image.thread_callbacks == most_thread_callbacks ||
+            !read_address(module, image.bits, static_cast<std::uint32_t>(at), callback)) {
+            failure = "its TLS directory's callbacks at " + hex64(callbacks) + " lie outside the file or have no end";
+            return false;
+        }
+        if (callback == 0) {
+            return true;
+        }
+        ++image.thread_callbacks;
+    }
 }
 
 bool read_exports(const module_reader &module, std::uint32_t directory, std::uint32_t directory_size, pe_image &image,
@@ -410,17 +435,21 @@ bool read_manifests(const module_reader &module, std::uint32_t resources, pe_ima
     return true;
 }
 
-// The code of DllMain, which mingw-w64's start-up code calls at load and unload, where the COFF
-// symbol table that its linker keeps (unless stripped) names it; the start-up code's own returns
-// TRUE and does nothing (mov eax, 1; ret).
-void read_dll_main(const module_reader &module, std::uint64_t coff, pe_image &image) {
+// An external symbol of the COFF symbol table that mingw-w64's linker keeps (unless stripped),
+// defined in a section: its name and relative virtual address.
+struct coff_symbol {
+    std::string name;
+    std::uint32_t address;
+};
+
+std::vector<coff_symbol> external_symbols(const module_reader &module, std::uint64_t coff) {
     const reader &file = module.file();
+    std::vector<coff_symbol> symbols;
     std::uint32_t table = 0, count = 0;
     if (!file.read(coff + 8, table) || !file.read(coff + 12, count) || table == 0 ||
         !file.fits(table, 18 * std::uint64_t{count})) {
-        return;
+        return symbols;
     }
-    const char *name = image.bits == 32 ? "_DllMain@12" : "DllMain";
     const std::uint64_t strings = table + 18 * std::uint64_t{count};
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t symbol = table + 18 * k;
@@ -434,29 +463,61 @@ void read_dll_main(const module_reader &module, std::uint64_t coff, pe_image &im
         file.read(symbol + 16, storage);
         file.read(symbol + 17, auxiliary);
         k += auxiliary;
+        constexpr std::uint8_t external = 2;
+        if (storage != external || section_number == 0 || section_number > module.sections().size() ||
+            value >= module.sections()[section_number - 1u].raw_size) {
+            continue;
+        }
         // A name of up to 8 bytes is in the symbol itself, a longer one in the string table.
         std::string text;
         file.text(short_name == 0 ? strings + long_name_at : symbol, text);
         if (short_name != 0) {
             text.resize(std::min<std::size_t>(text.size(), 8));
         }
-        constexpr std::uint8_t external = 2;
-        if (storage != external || text != name || section_number == 0 || section_number > module.sections().size()) {
-            continue;
+        symbols.push_back({std::move(text), module.sections()[section_number - 1u].address + value});
+    }
+    return symbols;
+}
+
+// Whether the code at `address` returns TRUE and does nothing, as the start-up code's own
+// DllMain and this project's kit's entry do (mov eax, 1; ret, which removes the 12 bytes of
+// arguments on 32-bit).
+bool does_nothing(const module_reader &module, unsigned bits, std::uint32_t address) {
+    const unsigned char code_32[] = {0xB8, 1, 0, 0, 0, 0xC2, 0x0C, 0};
+    const unsigned char code_64[] = {0xB8, 1, 0, 0, 0, 0xC3};
+    const unsigned char *code = bits == 32 ? code_32 : code_64;
+    const std::size_t length = bits == 32 ? sizeof code_32 : sizeof code_64;
+    const auto at = module.offset_of(address, static_cast<std::uint32_t>(length));
+    bool same = at.has_value();
+    for (std::size_t i = 0; same && i < length; ++i) {
+        std::uint8_t byte = 0;
+        same = module.file().read(*at + i, byte) && byte == code[i];
+    }
+    return same;
+}
+
+// DllMain, which mingw-w64's start-up code calls at load and unload, and the entry point, which
+// the loader calls then, judged by the names that the symbol table gives them: the start-up
+// code's entry, or the kit's, whose code returns TRUE, are no code of the plug-in's own.
+void read_load_handlers(const module_reader &module, std::uint64_t coff, std::uint32_t entry, pe_image &image) {
+    const bool narrow = image.bits == 32;
+    const char *const dll_main = narrow ? "_DllMain@12" : "DllMain";
+    const char *const known_entries[] = {narrow ? "_DllMainCRTStartup@12" : "DllMainCRTStartup",
+                                         narrow ? "_plugin_dll_entry@12" : "plugin_dll_entry"};
+    std::string entry_name;
+    bool known_entry = false;
+    for (const coff_symbol &symbol : external_symbols(module, coff)) {
+        if (symbol.name == dll_main) {
+            image.dll_main_of_its_own = !does_nothing(module, image.bits, symbol.address);
         }
-        const section &code = module.sections()[section_number - 1u];
-        const unsigned char start_up_32[] = {0xB8, 1, 0, 0, 0, 0xC2, 0x0C, 0};
-        const unsigned char start_up_64[] = {0xB8, 1, 0, 0, 0, 0xC3};
-        const unsigned char *own = image.bits == 32 ? start_up_32 : start_up_64;
-        const std::size_t length = image.bits == 32 ? sizeof start_up_32 : sizeof start_up_64;
-        const std::uint64_t at = std::uint64_t{code.raw_offset} + value;
-        bool same = value < code.raw_size && file.fits(at, length);
-        for (std::size_t i = 0; same && i < length; ++i) {
-            std::uint8_t byte = 0;
-            same = file.read(at + i, byte) && byte == own[i];
+        if (entry != 0 && symbol.address == entry) {
+            known_entry = known_entry ||
+                          std::find(std::begin(known_entries), std::end(known_entries), symbol.name) != std::end(known_entries);
+            entry_name = entry_name.empty() ? symbol.name : entry_name;
         }
-        image.dll_main_of_its_own = !same;
-        return;
+    }
+    if (!known_entry && !entry_name.empty() && !does_nothing(module, image.bits, entry)) {
+        image.entry_of_its_own = entry_name;
     }
 }
 
@@ -504,11 +565,15 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
     }
     const std::uint64_t optional = coff + 20;
     const std::uint64_t directory_count_at = optional + (image.bits == 32 ? 92 : 108);
-    std::uint32_t directory_count = 0;
-    if (!file.read(directory_count_at, directory_count)) {
+    std::uint32_t directory_count = 0, entry = 0;
+    std::uint64_t image_base = 0;
+    std::uint32_t narrow_base = 0;
+    if (!file.read(directory_count_at, directory_count) || !file.read(optional + 16, entry) ||
+        !(image.bits == 64 ? file.read(optional + 24, image_base) : file.read(optional + 28, narrow_base))) {
         failure = "its optional header is cut short";
         return std::nullopt;
     }
+    image_base = image.bits == 64 ? image_base : narrow_base;
     const auto directory = [&](unsigned index, std::uint32_t &address, std::uint32_t &size) {
         address = size = 0;
         const std::uint64_t at = directory_count_at + 4 + 8 * std::uint64_t{index};
@@ -536,7 +601,7 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         return std::nullopt;
     }
     image.thread_storage = thread_storage != 0;
-    if (image.thread_storage && !read_thread_storage(module, thread_storage, image, failure)) {
+    if (image.thread_storage && !read_thread_storage(module, thread_storage, image_base, image, failure)) {
         return std::nullopt;
     }
     if (exports != 0 && !read_exports(module, exports, exports_size, image, failure)) {
@@ -553,6 +618,6 @@ std::optional<pe_image> read_pe_image(const std::vector<unsigned char> &bytes, s
         return std::nullopt;
     }
     find_run_lists(module, relocated, image);
-    read_dll_main(module, coff, image);
+    read_load_handlers(module, coff, entry, image);
     return image;
 }

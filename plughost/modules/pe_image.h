@@ -37,6 +37,8 @@ struct pe_image {
     std::vector<pe_manifest> manifests;
     bool thread_storage = false;             // a TLS directory
     std::uint64_t thread_storage_bytes = 0;  // what it gives each thread: its data and zero fill
+    std::uint64_t thread_callbacks =
+        0;  // the functions it names, which run at load and unload and as each thread starts and ends
     // The entries of mingw-w64's lists of constructors and destructors, which its start-up code
     // runs at load and unload: in the code, a word of -1, the entries (each an address that a
     // base relocation names), a word of 0, and the destructors' list right after. 0 where the
@@ -46,6 +48,10 @@ struct pe_image {
     // unload: where the file's symbol table names DllMain and its code is not the start-up code's
     // (which returns TRUE). A stripped file tells nothing.
     bool dll_main_of_its_own = false;
+    // The symbol table's name of the entry point, which the loader calls at load and unload,
+    // where it is code of the plug-in's own: neither the start-up code's entry nor one that
+    // returns TRUE and does nothing. Empty where it is none, or the file is stripped.
+    std::string entry_of_its_own;
 };
 
 // Reads `bytes` as a PE file; on a file that is none, or a malformed one, says why in `failure`.

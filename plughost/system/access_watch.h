@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Hardware watchpoints on a few bytes of memory: how often the calling thread read or wrote each
-// while the watch was started, the code it ran included, whatever that code is. Each platform has
+// (or wrote it alone) while the watch was started, the code it ran included, whatever that code is. Each platform has
 // its own file; where the system gives none, `unavailable()` says why.
 #ifndef ACCESS_WATCH_H
 #define ACCESS_WATCH_H
@@ -12,8 +12,9 @@
 #include <vector>
 
 struct watched_range {
-    const void *address;  // aligned to its length
-    std::size_t length;   // 1, 2, 4 or 8 bytes
+    const void *address;        // aligned to its length
+    std::size_t length;         // 1, 2, 4 or 8 bytes
+    bool writes_alone = false;  // counts its writes, not its reads
 };
 
 class access_watch {

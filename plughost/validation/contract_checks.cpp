@@ -300,8 +300,9 @@ bool built_for_a_sanitizer(const library_linkage &linkage) {
 }
 
 // mingw-w64's start-up code lists one constructor of its own (libgcc's frame set-up) and no
-// destructor; a DLL built without that code has neither list.
-constexpr std::uint64_t start_up_constructors = 1, start_up_destructors = 0;
+// destructor, and its TLS directory names two callbacks (the set-up of each thread's storage and
+// its teardown); a DLL built without that code has neither list nor directory.
+constexpr std::uint64_t start_up_constructors = 1, start_up_destructors = 0, start_up_thread_callbacks = 2;
 
 std::string entries_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
 
@@ -313,6 +314,16 @@ std::string windows_load_code(const library_linkage &linkage) {
     if (linkage.destructors > start_up_destructors) {
         return "its destructor list holds " + entries_text(linkage.destructors) +
                ", where the start-up code has none: code of its own runs at unload";
+    }
+    if (linkage.thread_callbacks > start_up_thread_callbacks) {
+        return "its TLS directory names " + std::to_string(linkage.thread_callbacks) +
+               " callbacks, where the start-up code's own are " + std::to_string(start_up_thread_callbacks) +
+               ": code of its own runs at load and unload and where each thread starts and ends";
+    }
+    if (!linkage.entry_of_its_own.empty()) {
+        return "its entry point is " + linkage.entry_of_its_own +
+               ", which the loader calls at load and unload, and which is neither the start-up code's (DllMainCRTStartup) "
+               "nor one that returns TRUE and does nothing: code of its own runs at load";
     }
     if (linkage.dll_main_of_its_own) {
         return "its DllMain is its own, which the start-up code calls at load and unload (the start-up code's own returns "
@@ -405,8 +416,9 @@ const contract_check checks[] = {
     {"picture-gaps", "CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call and ignores picture_size",
      applies::picture, nullptr, false, false, check_picture_gaps},
     {"record-end", "no command touches a byte beyond the record's end", applies::always, nullptr, false, false, check_record_end},
-    {"fields", "no command touches the host's private bytes or reads a field the contract keeps from it", applies::with_a_kind,
-     nullptr, false, false, check_untouched_fields},
+    {"fields",
+     "no command touches the host's private bytes, writes a field of the host's or reads one the contract keeps from it",
+     applies::with_a_kind, nullptr, false, false, check_untouched_fields},
     {"kept-pointers", "keeps no pointer to a record, source or stream after its call", applies::always, nullptr, false, false,
      check_kept_pointers},
     {"floating-point", "leaves the floating-point settings as it found them and gives the same results in every rounding mode",

@@ -396,9 +396,10 @@ namespace {
 struct untouched_field {
     const char *name;
     std::size_t offset;
-    std::size_t length;  // as a watchpoint covers it: 1, 2 or 4 bytes
+    std::size_t length;  // as a watchpoint covers it: 1, 2, 4 or 8 bytes
     const char *why;
     bool (*kept_from)(plugin_kind kind, std::int32_t command);
+    bool writes_alone = false;  // only its writes break the rule: the plug-in reads it
 };
 
 bool every_command(plugin_kind, std::int32_t) { return true; }
@@ -412,6 +413,7 @@ bool writes_and_picture_commands_but_its_size(plugin_kind kind, std::int32_t com
 }
 
 constexpr const char *host_own = "the host's own, which no plug-in reads or writes";
+constexpr const char *host_writes = "which the host writes and a plug-in only reads";
 // host_private1's 3 bytes take two watchpoints: one of 2 bytes and one of 1.
 const untouched_field untouched_fields[] = {
     {"host_private1", offsetof(process_block, host_private1), 2, host_own, every_command},
@@ -426,6 +428,15 @@ const untouched_field untouched_fields[] = {
     {"planes", offsetof(process_block, planes), 4, "which a palette plug-in never reads", palette_commands},
     {"picture_size", offsetof(process_block, picture_size), 4,
      "which no write reads and the picture plug-in only writes, in CMD_PICTURE_SIZE", writes_and_picture_commands_but_its_size},
+    // The host's fields, which a plug-in reads but never writes, not even to put back what they held.
+    {"command", offsetof(process_block, command), 4, host_writes, every_command, true},
+    {"data", offsetof(process_block, data), sizeof(void *), host_writes, every_command, true},
+    {"output", offsetof(process_block, output), sizeof(void *), host_writes, every_command, true},
+    {"line_bytes", offsetof(process_block, line_bytes), 4, host_writes, every_command, true},
+    {"rows", offsetof(process_block, rows), 4, host_writes, every_command, true},
+    {"planes", offsetof(process_block, planes), 4, host_writes, every_command, true},
+    {"entry_count", offsetof(process_block, entry_count), 4, host_writes, every_command, true},
+    {"line_gap", offsetof(process_block, line_gap), 4, host_writes, every_command, true},
 };
 
 }  // namespace
@@ -441,8 +452,8 @@ std::string check_untouched_fields(const subject &plugin, process_function proce
         process_block block{};
         std::vector<watched_range> ranges;
         for (std::size_t k = first; k < first + count; ++k) {
-            ranges.push_back(
-                {reinterpret_cast<const unsigned char *>(&block) + untouched_fields[k].offset, untouched_fields[k].length});
+            ranges.push_back({reinterpret_cast<const unsigned char *>(&block) + untouched_fields[k].offset,
+                              untouched_fields[k].length, untouched_fields[k].writes_alone});
         }
         access_watch watch(ranges);
         if (!watch.unavailable().empty()) {
@@ -460,7 +471,8 @@ std::string check_untouched_fields(const subject &plugin, process_function proce
                     if (plugin.causes_found != nullptr) {
                         plugin.causes_found->push_back(cause_of_field(field.name, command_name(block.command)));
                     }
-                    return std::string(during) + " touched " + field.name + " (" + bytes + "), " + field.why;
+                    return std::string(during) + (field.writes_alone ? " wrote " : " touched ") + field.name + " (" + bytes +
+                           "), " + field.why;
                 }
             }
             return std::string();

@@ -117,7 +117,8 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
             body.put32(data_entry + 4, static_cast<std::uint32_t>(plan.manifests[k].text.size()));
         }
     }
-    // The TLS directory's start and end are addresses of the loaded module, whose base is 0 here.
+    // The TLS directory's start and end are addresses of the loaded module, whose base is 0 here,
+    // and so is the address of its callbacks' list, which follows it.
     std::uint32_t tls = 0;
     if (!plan.tls.empty()) {
         const std::uint32_t width = plan.bits / 8;
@@ -126,6 +127,13 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
         body.put32(tls, start);
         body.put32(tls + width, start + plan.tls[0].data_bytes);
         body.put32(tls + 4 * width, plan.tls[0].zero_fill);
+        if (plan.tls[0].callbacks > 0) {
+            const std::uint32_t list = body.reserve(width * (plan.tls[0].callbacks + 1));
+            body.put32(tls + 3 * width, list);
+            for (std::uint32_t k = 0; k < plan.tls[0].callbacks; ++k) {
+                body.put32(list + width * k, code);
+            }
+        }
     }
     // The lists, each word-aligned: -1, the entries, 0; then the base relocations, a block each.
     std::uint32_t relocations = 0, relocations_size = 0;
@@ -153,12 +161,14 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
             body.put16(block + 8, (width == 8 ? 10u << 12 : 3u << 12) | (entries[k] & 0xFFFu));
         }
     }
-    std::uint32_t dll_main = 0;
-    if (!plan.dll_main.empty()) {
-        dll_main = body.reserve(static_cast<std::uint32_t>(plan.dll_main[0].size()));
-        for (std::size_t k = 0; k < plan.dll_main[0].size(); ++k) {
-            body.put8(dll_main + static_cast<std::uint32_t>(k), plan.dll_main[0][k]);
+    std::vector<std::uint32_t> function_at;
+    std::uint32_t entry_point = 0;
+    for (const pe_plan::function &each : plan.functions) {
+        function_at.push_back(body.reserve(static_cast<std::uint32_t>(each.code.size())));
+        for (std::size_t k = 0; k < each.code.size(); ++k) {
+            body.put8(function_at.back() + static_cast<std::uint32_t>(k), each.code[k]);
         }
+        entry_point = entry_point == 0 && each.entry ? function_at.back() : entry_point;
     }
     const auto section_size = static_cast<std::uint32_t>(body.bytes().size());
 
@@ -176,6 +186,7 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     put16(file, coff + 18, 0x0002 | (plan.dll ? 0x2000 : 0));
     const std::size_t optional = coff + 20;
     put16(file, optional, plan.bits == 32 ? 0x10B : 0x20B);
+    put32(file, optional + 16, entry_point);
     const std::size_t directories = optional + (plan.bits == 32 ? 96 : 112);
     put32(file, directories - 4, 16);
     put32(file, directories, exports);
@@ -204,36 +215,45 @@ std::vector<unsigned char> build_pe(const pe_plan &plan, pe_layout *layout) {
     put32(file, sections + 16, section_size);
     put32(file, sections + 20, section_offset);
     file.insert(file.end(), body.bytes().begin(), body.bytes().end());
-    if (!plan.dll_main.empty()) {
-        // A file symbol and its auxiliary record, then DllMain: on 32 bits "_DllMain@12", longer
-        // than a symbol holds, in the string table; on 64 bits "DllMain" in the symbol itself.
+    if (!plan.functions.empty()) {
+        // A file symbol and its auxiliary record, then each function's: a name of up to 8 bytes
+        // in the symbol itself, a longer one in the string table.
         const std::size_t table = file.size();
-        file.resize(table + 3 * 18);
+        const auto symbols = static_cast<std::uint32_t>(2 + plan.functions.size());
+        file.resize(table + 18 * symbols);
         std::copy_n(".file", 5, file.begin() + static_cast<std::ptrdiff_t>(table));
         put16(file, table + 12, 0xFFFE);
         file[table + 16] = 103;
         file[table + 17] = 1;
-        const std::size_t symbol = table + 2 * 18;
-        const std::string strings = plan.bits == 32 ? std::string("_DllMain@12") + '\0' : std::string();
-        if (plan.bits == 32) {
-            put32(file, symbol + 4, 4);
-        } else {
-            std::copy_n("DllMain", 7, file.begin() + static_cast<std::ptrdiff_t>(symbol));
+        std::string strings;
+        for (std::size_t k = 0; k < plan.functions.size(); ++k) {
+            const std::string &name = plan.functions[k].name;
+            const std::size_t symbol = table + 18 * (2 + k);
+            if (name.size() > 8) {
+                put32(file, symbol + 4, static_cast<std::uint32_t>(4 + strings.size()));
+                strings += name + '\0';
+            } else {
+                std::copy(name.begin(), name.end(), file.begin() + static_cast<std::ptrdiff_t>(symbol));
+            }
+            put32(file, symbol + 8, function_at[k] - section_address);
+            put16(file, symbol + 12, 1);
+            put16(file, symbol + 14, 0x20);
+            file[symbol + 16] = 2;
         }
-        put32(file, symbol + 8, dll_main - section_address);
-        put16(file, symbol + 12, 1);
-        put16(file, symbol + 14, 0x20);
-        file[symbol + 16] = 2;
         const std::size_t string_table = file.size();
         file.resize(string_table + 4 + strings.size());
         put32(file, string_table, static_cast<std::uint32_t>(4 + strings.size()));
         std::copy(strings.begin(), strings.end(), file.begin() + static_cast<std::ptrdiff_t>(string_table + 4));
         put32(file, coff + 8, static_cast<std::uint32_t>(table));
-        put32(file, coff + 12, 3);
+        put32(file, coff + 12, symbols);
     }
     if (layout != nullptr) {
-        *layout = {pe, sections, section_offset + (exports - section_address), section_offset + (imports - section_address),
-                   resources != 0 ? section_offset + (resources - section_address) : 0};
+        *layout = {pe,
+                   sections,
+                   section_offset + (exports - section_address),
+                   section_offset + (imports - section_address),
+                   resources != 0 ? section_offset + (resources - section_address) : 0,
+                   tls != 0 ? section_offset + (tls - section_address) : 0};
     }
     return file;
 }

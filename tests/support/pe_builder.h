@@ -30,6 +30,7 @@ struct pe_plan {
     struct thread_storage {
         std::uint32_t data_bytes;  // from the data's start to its end
         std::uint32_t zero_fill;
+        std::uint32_t callbacks = 0;  // the functions its list names, ended by 0 (none: no list)
     };
     std::vector<thread_storage> tls;  // a TLS directory, where one is given
     struct run_lists {
@@ -39,9 +40,15 @@ struct pe_plan {
     // mingw-w64's lists of constructors and destructors, where given: the section is then code,
     // and base relocations name every entry.
     std::vector<run_lists> lists;
-    // The code of a DllMain, where given: in the section, and named in a COFF symbol table after
-    // it (behind a file symbol with an auxiliary record), as mingw-w64's linker leaves one.
-    std::vector<std::vector<unsigned char>> dll_main;
+    // Functions in the section, each named in a COFF symbol table after it (behind a file symbol
+    // with an auxiliary record), as mingw-w64's linker leaves one; the entry point, where one is
+    // marked so, is the first marked.
+    struct function {
+        std::string name;  // "_DllMain@12", longer than a symbol holds, goes to the string table
+        std::vector<unsigned char> code;
+        bool entry = false;
+    };
+    std::vector<function> functions;
 };
 
 // Offsets of the parts of a built module, for tests that break one of them.
@@ -51,6 +58,7 @@ struct pe_layout {
     std::size_t export_directory;
     std::size_t import_directory;
     std::size_t resource_directory;  // 0 where the plan has no manifests
+    std::size_t tls_directory;       // 0 where the plan has none
 };
 
 // One module: headers in the first 0x200 bytes, then one section at address 0x1000 that holds

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Breakpoint events of the kernel's performance counters, counting this thread's reads and
-// writes in user space (which the default perf_event_paranoid setting allows a process on
+// writes (or its writes alone) in user space (which the default perf_event_paranoid setting allows a process on
 // itself).
 #include "system/access_watch.h"
 
@@ -39,7 +39,7 @@ access_watch::access_watch(std::span<const watched_range> ranges) {
         perf_event_attr attributes{};
         attributes.type = PERF_TYPE_BREAKPOINT;
         attributes.size = sizeof attributes;
-        attributes.bp_type = HW_BREAKPOINT_RW;
+        attributes.bp_type = range.writes_alone ? HW_BREAKPOINT_W : HW_BREAKPOINT_RW;
         attributes.bp_addr = reinterpret_cast<std::uintptr_t>(range.address);
         attributes.bp_len = breakpoint_length(range.length);
         attributes.disabled = 1;
