@@ -752,33 +752,40 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_flushes: imports no function that the contract forbids a plug-in: it imports fflush (a "
                          "plug-in only writes to its stream, with fwrite)",
                          " failed"},
+        validate_refusal{"steps_by_the_field", "colormap_entry_stride",
+                         "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+                         "needs no earlier call, reads no byte before or beyond its entries and writes none: with entry_size "
+                         "holding 1 before the "
+                         "write, 16 entries came out as 48 bytes differing from byte 3",
+                         " failed"},
         validate_refusal{
-            "steps_by_the_field", "colormap_entry_stride",
-            "colormap_entry_stride: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
-            "needs no earlier call, reads no entry beyond its count and writes none: with entry_size holding 1 before the "
-            "write, 16 entries came out as 48 bytes differing from byte 3",
-            " failed"},
-        validate_refusal{"reads_a_source_of_no_entries", "colormap_reads_empty_source",
-                         "colormap_reads_empty_source: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
-                         "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
-                         "\n  repeat it: plughost validate --check palette-stride --scenario entries=0 "},
+            "reads_a_source_of_no_entries", "colormap_reads_empty_source",
+            "colormap_reads_empty_source: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
+            "holds, needs no earlier call, reads no byte before or beyond its entries and writes none: crashed with ",
+            "\n  repeat it: plughost validate --check palette-stride --scenario entries=0,starts_a_page=0 "},
         validate_refusal{"reads_a_gap", "image_reads_gaps",
                          "image_reads_gaps: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "crashed with ",
                          // The last line's gap, which the source ends before.
                          "\n  repeat it: plughost validate --check picture-write --scenario "
                          "line_bytes=0,line_gap=1,rows=1,planes=1 "},
-        validate_refusal{"reads_whole_groups_past_the_count", "colormap_reads_whole_groups",
-                         "colormap_reads_whole_groups: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
-                         "holds, needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
-                         // A crash in a scenario names it, shrunk as far as it still crashes.
-                         "\n  repeat it: plughost validate --check palette-stride --scenario entries=1 "},
         validate_refusal{
-            "decodes_a_source_address_once", "colormap_source_cache",
-            "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
-            "needs no earlier call, reads no entry beyond its count and writes none: a source refilled at the same address "
-            "after a write came out as what it held before, not as what it holds",
-            " 1 failed"},
+            "reads_whole_groups_past_the_count", "colormap_reads_whole_groups",
+            "colormap_reads_whole_groups: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size "
+            "holds, needs no earlier call, reads no byte before or beyond its entries and writes none: crashed with ",
+            // A crash in a scenario names it, shrunk as far as it still crashes.
+            "\n  repeat it: plughost validate --check palette-stride --scenario entries=1,starts_a_page=0 "},
+        validate_refusal{"reads_before_the_source", "colormap_reads_before_the_source",
+                         "colormap_reads_before_the_source: CMD_WRITE_PALETTE steps by its own entry size whatever "
+                         "entry_size holds, needs no earlier call, reads no byte before or beyond its entries and writes "
+                         "none: crashed with ",
+                         "\n  repeat it: plughost validate --check palette-stride --scenario entries=1,starts_a_page=1 "},
+        validate_refusal{"decodes_a_source_address_once", "colormap_source_cache",
+                         "colormap_source_cache: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
+                         "needs no earlier call, reads no byte before or beyond its entries and writes none: a source refilled "
+                         "at the same address "
+                         "after a write came out as what it held before, not as what it holds",
+                         " 1 failed"},
         // A failure of a check with scenarios names the smallest that fails alone.
         validate_refusal{"keeps_a_short_write_in_error", "colormap_sticky_error",
                          "colormap_sticky_error: a short write sets error and ends the write, and the next call clears it: "
@@ -867,7 +874,7 @@ INSTANTIATE_TEST_SUITE_P(
                          " of the record (in entry_count) changed from 1 to 0, the cause of a failure above"},
         validate_refusal{"writes_to_its_source", "colormap_decodes_in_place",
                          "colormap_decodes_in_place: CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, "
-                         "needs no earlier call, reads no entry beyond its count and writes none: crashed with ",
+                         "needs no earlier call, reads no byte before or beyond its entries and writes none: crashed with ",
                          " 1 failed"},
         validate_refusal{"blocks_a_signal", "colormap_blocks_interrupts",
                          "colormap_blocks_interrupts: leaves what the process does with each signal as it found it: "

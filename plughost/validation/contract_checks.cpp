@@ -410,8 +410,8 @@ const contract_check checks[] = {
     {"picture-write", "CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line", applies::picture, nullptr,
      false, false, picture_writes, nullptr, picture_write_scenarios},
     {"palette-stride",
-     "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call, reads no entry beyond "
-     "its count and writes none",
+     "CMD_WRITE_PALETTE steps by its own entry size whatever entry_size holds, needs no earlier call, reads no byte before "
+     "or beyond its entries and writes none",
      applies::palette, nullptr, false, false, check_palette_stride, nullptr, palette_stride_scenarios},
     {"picture-gaps", "CMD_WRITE_PICTURE reads no gap byte, the last one included, needs no earlier call and ignores picture_size",
      applies::picture, nullptr, false, false, check_picture_gaps},

@@ -77,44 +77,59 @@ std::string differing(const std::vector<unsigned char> &got, const std::vector<u
 
 namespace {
 
-// A write of `entries`, ending where the source ends at a page without access.
-const scenario_parameter count_parameters[] = {{"entries", 0, 256}};
+// A write of `entries` whose source ends where a page without access begins, or begins where
+// one ends (`starts_a_page` 1).
+const scenario_parameter count_parameters[] = {{"entries", 0, 256}, {"starts_a_page", 0, 1}};
 
-scenario random_count(scenario_draw &draw) { return {draw.between(0, 256)}; }
+scenario random_count(scenario_draw &draw) { return {draw.between(0, 256), draw.between(0, 1)}; }
 
-// Every count, whatever vector width a plug-in steps by.
+// Every count at either end, whatever vector width a plug-in steps by.
 std::vector<scenario> every_count() {
     std::vector<scenario> counts;
-    for (std::int64_t count = 0; count <= 256; ++count) {
-        counts.push_back({count});
+    for (const std::int64_t starts_a_page : {0, 1}) {
+        for (std::int64_t count = 0; count <= 256; ++count) {
+            counts.push_back({count, starts_a_page});
+        }
     }
     return counts;
 }
 
 const scenario_family count_family{count_parameters, every_count(), random_count};
 
-// Entries that end where the source ends, each count the same as those entries elsewhere; no
-// entries, whose source is that page itself, give nothing.
-std::string counts_to_the_page(const subject &plugin, process_function process, memory_stream &out, std::int32_t size) {
+// Entries that end where the source ends, or begin where it begins, each count the same as
+// those entries elsewhere; no entries give nothing, also where the source is the page without
+// access itself.
+std::string counts_at_the_pages(const subject &plugin, process_function process, memory_stream &out, std::int32_t size) {
     const auto entry = static_cast<std::size_t>(size);
-    guarded_bytes full(256 * entry);
-    const std::vector<unsigned char> all = spread_bytes(full.size(), 37);
-    std::memcpy(full.data(), all.data(), all.size());
-    full.read_only();
+    const std::vector<unsigned char> all = spread_bytes(256 * entry, 37);
+    guarded_bytes ending(all.size());
+    std::memcpy(ending.data(), all.data(), all.size());
+    ending.read_only();
+    const std::size_t page = guarded_pages::page_size();
+    const std::size_t source_pages = (all.size() + page - 1) / page;
+    guarded_pages starting(1 + source_pages);
+    unsigned char *const begins = starting.start() + page;
+    std::memcpy(begins, all.data(), all.size());
+    starting.forbid(0, 1);
+    starting.read_only(1, source_pages);
     const auto each = [&](const scenario &numbers) -> std::string {
         const auto count = static_cast<std::int32_t>(numbers[0]);
-        const std::size_t from = (256 - static_cast<std::size_t>(count)) * entry;
+        const bool from_the_start = numbers[1] == 1;
+        const std::size_t from = from_the_start ? 0 : (256 - static_cast<std::size_t>(count)) * entry;
+        const unsigned char *source = from_the_start ? begins : ending.data() + from;
         std::int32_t error = 0;
-        const std::vector<unsigned char> written = palette_write(out, process, full.data() + from, count, size, error);
+        const std::vector<unsigned char> written = palette_write(out, process, source, count, size, error);
         if (count == 0) {
             return written.empty() && error == 0 ? std::string()
                                                  : "a write of 0 entries wrote " + std::to_string(written.size()) +
                                                        " bytes with error " + std::to_string(error);
         }
-        const std::vector<unsigned char> elsewhere(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        const auto first = all.begin() + static_cast<std::ptrdiff_t>(from);
+        const std::vector<unsigned char> elsewhere(first, first + static_cast<std::ptrdiff_t>(count * entry));
         if (written != palette_write(out, process, elsewhere.data(), count, size, error)) {
-            return std::to_string(count) + " entries that end where the source ends came out otherwise than the same " +
-                   "entries elsewhere";
+            return std::to_string(count) + " entries that " +
+                   (from_the_start ? "begin where the source begins" : "end where the source ends") +
+                   " came out otherwise than the same entries elsewhere";
         }
         return {};
     };
@@ -132,7 +147,7 @@ std::string check_palette_stride(const subject &plugin, process_function process
     // One scenario alone: its entry size, then it.
     if (plugin.scenarios.only) {
         const std::optional<std::int32_t> size = usable_entry_size(process);
-        return size ? counts_to_the_page(plugin, process, out, *size) : no_usable_entry_size;
+        return size ? counts_at_the_pages(plugin, process, out, *size) : no_usable_entry_size;
     }
     // The source ends where an inaccessible page begins; it holds the entries of any entry size
     // the check takes.
@@ -173,7 +188,7 @@ std::string check_palette_stride(const subject &plugin, process_function process
     if (from_refilled != palette_write(out, process, other.data(), entries, size, error)) {
         return "a source refilled at the same address after a write came out as what it held before, not as what it holds";
     }
-    return counts_to_the_page(plugin, process, out, size);
+    return counts_at_the_pages(plugin, process, out, size);
 }
 
 std::string check_picture_gaps(const subject &, process_function process) {
