@@ -711,6 +711,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "01) is decoded wrongly: expected 00 00 10, got 10 00 00 (its description \"Red:4 Green:4 Blue:4\" "
                          "with entries of 2 bytes names the format of colormap_word12)\n",
                          " 1 failed"},
+        // A line longer than the buffer it goes through in parts, though each part is a whole block write.
+        validate_refusal{"long_lines_in_parts", "image_writes_lines_in_parts",
+                         "image_writes_lines_in_parts: CMD_WRITE_PICTURE writes the lines without their gaps, one block "
+                         "write a line: 1 line of 65537 bytes with gaps of 0 came in 2 block writes (65536 x 1 byte, 1 x 1 "
+                         "byte), not 1 block write of 65537 x 1 byte, one a line\n  repeat it: plughost validate --check "
+                         "picture-write --scenario line_bytes=65537,line_gap=0,rows=1,planes=1 ",
+                         " 1 failed"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "
@@ -1097,6 +1104,10 @@ TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
         {{"--check", "picture-size", "--scenario", "line_bytes=1,line_gap=0,rows=1,planes=2147483648"},
          "--scenario line_bytes=1,line_gap=0,rows=1,planes=2147483648 is no scenario of picture-size: of a picture "
          "plug-in, planes is 2147483648, not a whole number from -2147483648 to 2147483647"},
+        // Each number within its limits, the source they span beyond its own.
+        {{"--check", "picture-write", "--scenario", "line_bytes=2097152,line_gap=0,rows=128,planes=1"},
+         "--scenario line_bytes=2097152,line_gap=0,rows=128,planes=1 is no scenario of picture-write: of a picture "
+         "plug-in, its source of (line_bytes + line_gap) x rows x planes = 268435456 bytes is more than 67108864 (64 MiB)"},
         {{"--check", "short-write", "--scenario", "entries=1"},
          "--scenario entries=1 is no scenario of short-write: of a palette plug-in, a scenario gives every number of "
          "entries=N,takes=N; of a picture plug-in, \"entries=1\" is no NAME=N of this check's scenarios, which are "

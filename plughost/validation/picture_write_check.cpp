@@ -16,9 +16,18 @@
 
 namespace {
 
-// A scenario's source is at most (8192 + 8192) x 128 x 32 bytes, 64 MiB.
+// Lines of up to 2 MiB, longer than any buffer a plug-in might write them through in parts;
+// a scenario's source is at most 64 MiB.
 const scenario_parameter picture_write_parameters[] = {
-    {"line_bytes", 0, 8192}, {"line_gap", 0, 8192}, {"rows", 0, 128}, {"planes", 0, 32}};
+    {"line_bytes", 0, 2 << 20}, {"line_gap", 0, 8192}, {"rows", 0, 128}, {"planes", 0, 32}};
+constexpr std::int64_t most_source_bytes = 64 << 20;
+
+std::string source_too_large(const scenario &values) {
+    const std::int64_t span = (values[0] + values[1]) * values[2] * values[3];
+    return span > most_source_bytes ? "its source of (line_bytes + line_gap) x rows x planes = " + std::to_string(span) +
+                                          " bytes is more than " + std::to_string(most_source_bytes) + " (64 MiB)"
+                                    : std::string();
+}
 
 // Lines of a few bytes, about a vector's width and about a page; gaps of none, a few bytes or
 // about a page; a few rows and planes or some more: at most about 1 MiB of source.
@@ -31,13 +40,34 @@ scenario random_picture_write(scenario_draw &draw) {
 
 // The worked example first, the very first call of the child; lines without gaps; lines of no
 // bytes; no rows, no planes, neither; one byte; lines about the widths of vectors and of a page;
-// many lines.
-const scenario_family picture_write_family{
-    picture_write_parameters,
-    {{4, 2, 2, 3},  {4, 0, 2, 3},  {0, 3, 2, 2},  {0, 0, 3, 1},    {4, 2, 0, 3},    {4, 2, 2, 0},  {0, 0, 0, 0},
-     {1, 0, 1, 1},  {1, 1, 1, 1},  {15, 1, 1, 1}, {16, 0, 1, 1},   {17, 3, 1, 1},   {31, 1, 2, 1}, {33, 0, 1, 2},
-     {63, 1, 1, 1}, {64, 0, 2, 1}, {65, 7, 1, 1}, {4095, 1, 1, 2}, {4097, 0, 2, 1}, {3, 1, 64, 8}},
-    random_picture_write};
+// many lines; lines one byte longer than the buffers of 8 KiB, 64 KiB and 1 MiB that a write in
+// parts would take.
+const scenario_family picture_write_family{picture_write_parameters,
+                                           {{4, 2, 2, 3},
+                                            {4, 0, 2, 3},
+                                            {0, 3, 2, 2},
+                                            {0, 0, 3, 1},
+                                            {4, 2, 0, 3},
+                                            {4, 2, 2, 0},
+                                            {0, 0, 0, 0},
+                                            {1, 0, 1, 1},
+                                            {1, 1, 1, 1},
+                                            {15, 1, 1, 1},
+                                            {16, 0, 1, 1},
+                                            {17, 3, 1, 1},
+                                            {31, 1, 2, 1},
+                                            {33, 0, 1, 2},
+                                            {63, 1, 1, 1},
+                                            {64, 0, 2, 1},
+                                            {65, 7, 1, 1},
+                                            {4095, 1, 1, 2},
+                                            {4097, 0, 2, 1},
+                                            {3, 1, 64, 8},
+                                            {8193, 0, 1, 2},
+                                            {65537, 1, 2, 1},
+                                            {(1 << 20) + 1, 0, 1, 1}},
+                                           random_picture_write,
+                                           source_too_large};
 
 std::string bytes_shown_from(const std::vector<unsigned char> &bytes, std::size_t at) {
     const std::size_t from = std::min(at, bytes.size());

@@ -89,6 +89,12 @@ std::optional<scenario> scenario_of_text(const scenario_family &family, const st
         failure = "a scenario gives every number of " + names();
         return std::nullopt;
     }
+    if (family.too_large != nullptr) {
+        if (std::string why = family.too_large(values); !why.empty()) {
+            failure = why;
+            return std::nullopt;
+        }
+    }
     return values;
 }
 

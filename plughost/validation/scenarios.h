@@ -37,6 +37,9 @@ struct scenario_family {
     std::span<const scenario_parameter> parameters;
     std::vector<scenario> at_the_edges;
     scenario (*random)(scenario_draw &draw);
+    // Why a scenario within the parameters' limits is still too large to run, or nothing; null
+    // where every such scenario runs.
+    std::string (*too_large)(const scenario &values) = nullptr;
 };
 
 // Which scenarios a check runs: the edges and `random` more from `seed`, or the one named.
@@ -50,8 +53,8 @@ struct scenario_choice {
 
 // "entries=4,takes=1".
 std::string scenario_text(const scenario_family &family, const scenario &values);
-// The scenario that `text` names, each parameter once and within its limits; else nothing, and
-// why in `failure`.
+// The scenario that `text` names, each parameter once and within its limits, and not too large;
+// else nothing, and why in `failure`.
 std::optional<scenario> scenario_of_text(const scenario_family &family, const std::string &text, std::string &failure);
 
 struct scenario_failure {
