@@ -283,6 +283,11 @@ const forbidden forbidden_by_promise[] = {
       "pthread_atfork", "pthread_key_create", "TlsAlloc", "FlsAlloc"}},
 };
 
+// A Windows DLL's import by ordinal alone names no function: neither this list nor the call
+// watch can tell what it is.
+constexpr const char *unnamed_import =
+    "an import by ordinal alone, which names no function that validate can judge or watch: a plug-in imports by name";
+
 }  // namespace
 
 std::vector<std::string> forbidden_imports(const library_linkage &linkage) {
@@ -299,6 +304,11 @@ std::vector<std::string> forbidden_imports(const std::vector<std::string> &impor
             }
         }
     }
+    for (const std::string &function : imports) {
+        if (windows && function.starts_with('#')) {
+            found.push_back(function);
+        }
+    }
     return found;
 }
 
@@ -311,6 +321,9 @@ std::string described_imports(const std::vector<std::string> &functions) {
 }
 
 const char *promise_broken_by(std::string_view function) {
+    if (function.starts_with('#')) {
+        return unnamed_import;
+    }
     for (const forbidden &each : forbidden_by_promise) {
         for (const char *name : each.functions) {
             if (function == name) {

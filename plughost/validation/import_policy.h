@@ -14,8 +14,9 @@
 
 #include "modules/library_exports.h"
 
-// The library's imports that break the contract, in the order of the promises; a Windows DLL's
-// imports of its start-up code are none of them (their calls are judged as they are made).
+// The library's imports that break the contract, in the order of the promises, then a Windows
+// DLL's imports by ordinal alone ("#400"); a Windows DLL's imports of its start-up code are none
+// of them (their calls are judged as they are made).
 std::vector<std::string> forbidden_imports(const library_linkage &linkage);
 // The same of imports by name, of a Windows DLL where `windows`.
 std::vector<std::string> forbidden_imports(const std::vector<std::string> &imports, bool windows);

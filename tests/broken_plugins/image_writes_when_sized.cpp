@@ -7,7 +7,9 @@
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
     if (block->command == CMD_PICTURE_SIZE) {
-        std::fwrite(block->description, 1, 0, block->output);
+        // A count the compiler cannot see, which would drop a block write of nothing.
+        const volatile std::size_t nothing = 0;
+        std::fwrite(block->description, 1, nothing, block->output);
     }
     serve_picture(block, [](const process_block &written, const unsigned char *line, std::size_t length) {
         return std::fwrite(line, 1, length, written.output) == length;
