@@ -718,6 +718,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "byte), not 1 block write of 65537 x 1 byte, one a line\n  repeat it: plughost validate --check "
                          "picture-write --scenario line_bytes=65537,line_gap=0,rows=1,planes=1 ",
                          " 1 failed"},
+        validate_refusal{"counts_lines_in_16_bits", "image_counts_lines_in_16_bits",
+                         "image_counts_lines_in_16_bits: CMD_WRITE_PICTURE writes the lines without their gaps, one block "
+                         "write a line: 65536 lines of 0 bytes with gaps of 0 came in 0 block writes, not 65536 block writes "
+                         "of 0 x 1 byte, one a line\n  repeat it: plughost validate --check picture-write --scenario "
+                         "line_bytes=0,line_gap=0,rows=65536,planes=1 ",
+                         " 1 failed"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "
@@ -1108,6 +1114,9 @@ TEST_F(plughost_test, validate_refuses_a_scenario_it_cannot_run) {
         {{"--check", "picture-write", "--scenario", "line_bytes=2097152,line_gap=0,rows=128,planes=1"},
          "--scenario line_bytes=2097152,line_gap=0,rows=128,planes=1 is no scenario of picture-write: of a picture "
          "plug-in, its source of (line_bytes + line_gap) x rows x planes = 268435456 bytes is more than 67108864 (64 MiB)"},
+        {{"--check", "picture-write", "--scenario", "line_bytes=0,line_gap=0,rows=131072,planes=2"},
+         "--scenario line_bytes=0,line_gap=0,rows=131072,planes=2 is no scenario of picture-write: of a picture plug-in, "
+         "its rows x planes = 262144 lines are more than 131072"},
         {{"--check", "short-write", "--scenario", "entries=1"},
          "--scenario entries=1 is no scenario of short-write: of a palette plug-in, a scenario gives every number of "
          "entries=N,takes=N; of a picture plug-in, \"entries=1\" is no NAME=N of this check's scenarios, which are "

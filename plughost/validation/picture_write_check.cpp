@@ -16,14 +16,18 @@
 
 namespace {
 
-// Lines of up to 2 MiB, longer than any buffer a plug-in might write them through in parts;
-// a scenario's source is at most 64 MiB.
+// Lines of up to 2 MiB, longer than any buffer a plug-in might write them through in parts, and
+// more lines than a count of 16 bits holds; a scenario's source is at most 64 MiB, its lines at
+// most 2^17.
 const scenario_parameter picture_write_parameters[] = {
-    {"line_bytes", 0, 2 << 20}, {"line_gap", 0, 8192}, {"rows", 0, 128}, {"planes", 0, 32}};
-constexpr std::int64_t most_source_bytes = 64 << 20;
+    {"line_bytes", 0, 2 << 20}, {"line_gap", 0, 8192}, {"rows", 0, 1 << 17}, {"planes", 0, 32}};
+constexpr std::int64_t most_source_bytes = 64 << 20, most_lines = 1 << 17;
 
 std::string source_too_large(const scenario &values) {
-    const std::int64_t span = (values[0] + values[1]) * values[2] * values[3];
+    const std::int64_t lines = values[2] * values[3], span = (values[0] + values[1]) * lines;
+    if (lines > most_lines) {
+        return "its rows x planes = " + std::to_string(lines) + " lines are more than " + std::to_string(most_lines);
+    }
     return span > most_source_bytes ? "its source of (line_bytes + line_gap) x rows x planes = " + std::to_string(span) +
                                           " bytes is more than " + std::to_string(most_source_bytes) + " (64 MiB)"
                                     : std::string();
@@ -41,33 +45,16 @@ scenario random_picture_write(scenario_draw &draw) {
 // The worked example first, the very first call of the child; lines without gaps; lines of no
 // bytes; no rows, no planes, neither; one byte; lines about the widths of vectors and of a page;
 // many lines; lines one byte longer than the buffers of 8 KiB, 64 KiB and 1 MiB that a write in
-// parts would take.
-const scenario_family picture_write_family{picture_write_parameters,
-                                           {{4, 2, 2, 3},
-                                            {4, 0, 2, 3},
-                                            {0, 3, 2, 2},
-                                            {0, 0, 3, 1},
-                                            {4, 2, 0, 3},
-                                            {4, 2, 2, 0},
-                                            {0, 0, 0, 0},
-                                            {1, 0, 1, 1},
-                                            {1, 1, 1, 1},
-                                            {15, 1, 1, 1},
-                                            {16, 0, 1, 1},
-                                            {17, 3, 1, 1},
-                                            {31, 1, 2, 1},
-                                            {33, 0, 1, 2},
-                                            {63, 1, 1, 1},
-                                            {64, 0, 2, 1},
-                                            {65, 7, 1, 1},
-                                            {4095, 1, 1, 2},
-                                            {4097, 0, 2, 1},
-                                            {3, 1, 64, 8},
-                                            {8193, 0, 1, 2},
-                                            {65537, 1, 2, 1},
-                                            {(1 << 20) + 1, 0, 1, 1}},
-                                           random_picture_write,
-                                           source_too_large};
+// parts would take; one line more than a count of 16 bits holds.
+// clang-format off
+const scenario_family picture_write_family{
+    picture_write_parameters,
+    {{4, 2, 2, 3},  {4, 0, 2, 3},  {0, 3, 2, 2},  {0, 0, 3, 1},    {4, 2, 0, 3},    {4, 2, 2, 0},  {0, 0, 0, 0},
+     {1, 0, 1, 1},  {1, 1, 1, 1},  {15, 1, 1, 1}, {16, 0, 1, 1},   {17, 3, 1, 1},   {31, 1, 2, 1}, {33, 0, 1, 2},
+     {63, 1, 1, 1}, {64, 0, 2, 1}, {65, 7, 1, 1}, {4095, 1, 1, 2}, {4097, 0, 2, 1}, {3, 1, 64, 8},
+     {8193, 0, 1, 2}, {65537, 1, 2, 1}, {(1 << 20) + 1, 0, 1, 1}, {1, 0, 65537, 1}},
+    random_picture_write, source_too_large};
+// clang-format on
 
 std::string bytes_shown_from(const std::vector<unsigned char> &bytes, std::size_t at) {
     const std::size_t from = std::min(at, bytes.size());
