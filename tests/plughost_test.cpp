@@ -1191,34 +1191,36 @@ TEST_F(plughost_test, validate_passes_a_plugin_with_the_start_up_code_of_visual_
 // Reads that change nothing the plug-in writes, and writes that it undoes before it returns,
 // seen by watchpoints on the fields.
 TEST_F(plughost_test, validate_fails_plugins_that_touch_what_the_contract_keeps_from_them) {
-    if (target().windows) {
-        GTEST_SKIP() << "plughost sets hardware watchpoints on Linux alone";
-    }
     const std::string watchpoints_title =
         "no command touches the host's private bytes, writes a field of the host's or reads one the contract keeps from it";
-    const std::pair<std::string, std::string> cases[] = {
-        {"colormap_reads_private",
-         "CMD_WRITE_PALETTE touched host_private2 (bytes " + std::to_string(offsetof(process_block, host_private2)) + " to " +
-             std::to_string(offsetof(process_block, host_private2) + 3) + "), the host's own, which no plug-in reads or writes"},
-        {"image_reads_picture_size", "CMD_WRITE_PICTURE touched picture_size (bytes " +
-                                         std::to_string(offsetof(process_block, picture_size)) + " to " +
-                                         std::to_string(offsetof(process_block, picture_size) + 3) +
-                                         "), which no write reads and the picture plug-in only writes, in CMD_PICTURE_SIZE"},
-        {"colormap_reads_rows", "CMD_WRITE_PALETTE touched rows (bytes " + std::to_string(offsetof(process_block, rows)) +
-                                    " to " + std::to_string(offsetof(process_block, rows) + 3) +
-                                    "), which a palette plug-in never reads"},
-        {"colormap_borrows_the_count",
-         "CMD_WRITE_PALETTE wrote entry_count (bytes " + std::to_string(offsetof(process_block, entry_count)) + " to " +
-             std::to_string(offsetof(process_block, entry_count) + 3) + "), which the host writes and a plug-in only reads"},
+    // The field's offsets in the record of 4-byte and of 8-byte addresses.
+    const struct {
+        const char *name;
+        const char *access;
+        std::size_t at32, at64;
+        const char *why;
+    } cases[] = {
+        {"colormap_reads_private", "CMD_WRITE_PALETTE touched host_private2", 280, 292,
+         "the host's own, which no plug-in reads or writes"},
+        {"image_reads_picture_size", "CMD_WRITE_PICTURE touched picture_size", 292, 304,
+         "which no write reads and the picture plug-in only writes, in CMD_PICTURE_SIZE"},
+        {"colormap_reads_rows", "CMD_WRITE_PALETTE touched rows", 284, 296, "which a palette plug-in never reads"},
+        {"colormap_borrows_the_count", "CMD_WRITE_PALETTE wrote entry_count", 300, 312,
+         "which the host writes and a plug-in only reads"},
     };
-    for (const auto &[name, reason] : cases) {
-        const run_result result = run({"validate", "--only-failed", library(broken, name)});
+    for (const auto &each : cases) {
+        const run_result result = run({"validate", "--only-failed", library(broken, each.name)});
         if (const std::size_t not_run = result.out.find(" not run (the system gives no hardware watchpoints");
             not_run != std::string::npos) {
             GTEST_SKIP() << result.out.substr(not_run);
         }
+        const std::size_t at = target_address_bytes() == 4 ? each.at32 : each.at64;
+        const std::string reason =
+            std::string(each.access) + " (bytes " + std::to_string(at) + " to " + std::to_string(at + 3) + "), " + each.why;
         EXPECT_EQ(result.status, 1) << result;
-        EXPECT_NE(result.out.find("FAIL " + name + ": " + watchpoints_title + ": " + reason + "\n"), std::string::npos) << result;
+        EXPECT_NE(result.out.find("FAIL " + std::string(each.name) + ": " + watchpoints_title + ": " + reason + "\n"),
+                  std::string::npos)
+            << result;
         EXPECT_NE(result.out.find(" 1 failed"), std::string::npos) << result;
     }
 }

@@ -76,6 +76,15 @@ const std::string &plugins = target().plugins;
 
 std::string library(const std::string &directory, const std::string &name) { return directory + "/" + name + target().suffix; }
 
+// The width of the addresses of the plughost under test, whose records are laid out for it.
+std::size_t target_address_bytes() {
+    if (!target().windows) {
+        return sizeof(void *);
+    }
+    const char *arch = std::getenv("PLUGHOST_WINE_ARCH");
+    return arch != nullptr && std::string(arch) == "win64" ? 8 : 4;
+}
+
 // What separates the folders of a path list for the plughost under test.
 std::string list_separator() { return target().windows ? ";" : ":"; }
 
