@@ -724,6 +724,16 @@ INSTANTIATE_TEST_SUITE_P(
                          "of 0 x 1 byte, one a line\n  repeat it: plughost validate --check picture-write --scenario "
                          "line_bytes=0,line_gap=0,rows=65536,planes=1 ",
                          " 1 failed"},
+        // Lines out of order are one finding: the checks after it that meet other lines than the
+        // contract's do not run.
+        validate_refusal{"lines_out_of_order", "image_writes_planes_first",
+                         "image_writes_planes_first: CMD_WRITE_PICTURE writes the lines without their gaps, one block write "
+                         "a line: 4 lines of 1 byte with gaps of 0 came out as 4 bytes, differing from byte 1",
+                         " 1 failed"},
+        // So is an error kept after a code it does not answer, which the short-write check meets again.
+        validate_refusal{"keeps_error_when_unanswered", "colormap_keeps_error_when_unanswered",
+                         "colormap_keeps_error_when_unanswered: codes it does not answer change nothing but error: command ",
+                         " 1 failed"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "

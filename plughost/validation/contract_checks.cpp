@@ -106,6 +106,7 @@ std::string check_unanswered(const subject &plugin, process_function process) {
             return "command " + std::to_string(code) + ": " + changed;
         }
         if (auto error = expect_error(record.block(), 0, "an unanswered command"); !error.empty()) {
+            met_cause(plugin, cause_of_kept_error());
             return "command " + std::to_string(code) + ": " + error;
         }
     }
@@ -457,15 +458,26 @@ const char *command_name(std::int32_t command) {
 
 std::string cause_of_call(const std::string &function) { return "call " + function; }
 
-constexpr std::string_view field_cause_prefix = "field ";
+constexpr std::string_view field_cause_prefix = "field ", output_cause_prefix = "output ", kept_error_cause = "error kept";
 
 std::string cause_of_field(const char *field, const char *command) {
     return std::string(field_cause_prefix) + field + " " + command;
 }
 
+std::string cause_of_output(const char *command) { return std::string(output_cause_prefix) + command; }
+
+std::string cause_of_kept_error() { return std::string(kept_error_cause); }
+
+void met_cause(const subject &plugin, const std::string &cause) {
+    if (plugin.causes_found != nullptr) {
+        plugin.causes_found->push_back(cause);
+    }
+}
+
 bool of_its_own(const std::vector<std::string> &causes) {
-    return std::all_of(causes.begin(), causes.end(),
-                       [](const std::string &cause) { return cause.starts_with(field_cause_prefix); });
+    return std::all_of(causes.begin(), causes.end(), [](const std::string &cause) {
+        return cause.starts_with(field_cause_prefix) || cause.starts_with(output_cause_prefix) || cause == kept_error_cause;
+    });
 }
 
 std::string record_change(const subject &plugin, const guarded_record &record, std::size_t from, std::size_t to) {

@@ -89,8 +89,16 @@ std::string cause_of_call(const std::string &function);
 // The cause of a failure where a call of `command` ("CMD_WRITE_PALETTE") changed or touched
 // `field` of the record, whichever check finds it.
 std::string cause_of_field(const char *field, const char *command);
+// The cause of a failure where the bytes that a call of `command` wrote are not those the
+// contract gives, whichever check finds it.
+std::string cause_of_output(const char *command);
+// The cause of a failure where a command it does not answer left `error` 1.
+std::string cause_of_kept_error();
+// Notes `cause` as one that the check met (subject::causes_found).
+void met_cause(const subject &plugin, const std::string &cause);
 // Whether a failure of these causes is the check's own finding, as of a field that a command
-// changed, rather than a call, crash or hang that ends a check wherever it comes.
+// changed, the bytes it wrote or an error it kept, rather than a call, crash or hang that ends a
+// check wherever it comes.
 bool of_its_own(const std::vector<std::string> &causes);
 // The first byte of `record` that its call changed outside [from, to), described; where it lies in
 // a field, that change is a cause the check met (subject::causes_found). Nothing where none changed.

@@ -87,6 +87,7 @@ std::string one_write(const subject &plugin, process_function process, memory_st
     if (written != expected) {
         const auto differs = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
         const auto at = static_cast<std::size_t>(differs.first - written.begin());
+        met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
         return "came out as " + bytes_text(written.size()) + ", differing from byte " + std::to_string(at) + ": expected " +
                bytes_shown_from(expected, at) + ", got " + bytes_shown_from(written, at);
     }

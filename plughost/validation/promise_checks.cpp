@@ -191,7 +191,7 @@ std::string check_palette_stride(const subject &plugin, process_function process
     return counts_at_the_pages(plugin, process, out, size);
 }
 
-std::string check_picture_gaps(const subject &, process_function process) {
+std::string check_picture_gaps(const subject &plugin, process_function process) {
     memory_stream out;
     // Lines of a page each, every gap a page without access, the last one too.
     const auto page = static_cast<std::int32_t>(guarded_pages::page_size());
@@ -209,6 +209,7 @@ std::string check_picture_gaps(const subject &, process_function process) {
     for (const std::int32_t preset : {INT_MIN, 0, -1, 1, 4 * page, INT_MAX}) {
         const std::vector<unsigned char> written = picture_write(out, process, source.start(), geometry, preset, error);
         if (written != expected || error != 0) {
+            met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
             return "with picture_size holding " + std::to_string(preset) + ", 4 lines of " + std::to_string(page) +
                    " bytes came out as " + differing(written, expected) + " and error " + std::to_string(error);
         }
@@ -399,6 +400,7 @@ std::string check_threads(const subject &plugin, process_function process) {
     }
     for (const std::string &each : found) {
         if (!each.empty()) {
+            met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
             return each;
         }
     }

@@ -112,6 +112,7 @@ struct short_write_run {
             // What got through is the start of the write (whole elements of it, as fwrite takes them).
             if (stream == out.stream() && (reached.size() > std::min(takes, expected.size()) ||
                                            !std::equal(reached.begin(), reached.end(), expected.begin()))) {
+                met_cause(plugin, cause_of_output(command_name(block.command)));
                 return words + ": the stream holds " + bytes_text(reached.size()) + " that are not the start of the write";
             }
         }
@@ -123,6 +124,7 @@ struct short_write_run {
         block.command = 5;
         process(&block);
         if (auto error = expect_error(block, 0, "the next call, of an unanswered code"); !error.empty()) {
+            met_cause(plugin, cause_of_kept_error());
             return words + ": " + error;
         }
         block.command = command;
