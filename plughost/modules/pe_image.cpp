@@ -435,20 +435,15 @@ bool read_manifests(const module_reader &module, std::uint32_t resources, pe_ima
     return true;
 }
 
-// An external symbol of the COFF symbol table that mingw-w64's linker keeps (unless stripped),
-// defined in a section: its name and relative virtual address.
-struct coff_symbol {
-    std::string name;
-    std::uint32_t address;
-};
-
-std::vector<coff_symbol> external_symbols(const module_reader &module, std::uint64_t coff) {
+// Each external symbol of the COFF symbol table that mingw-w64's linker keeps (unless stripped)
+// that is defined in a section, with its name and relative virtual address, to `visit`.
+template <class Visit>
+void visit_external_symbols(const module_reader &module, std::uint64_t coff, Visit visit) {
     const reader &file = module.file();
-    std::vector<coff_symbol> symbols;
     std::uint32_t table = 0, count = 0;
     if (!file.read(coff + 8, table) || !file.read(coff + 12, count) || table == 0 ||
         !file.fits(table, 18 * std::uint64_t{count})) {
-        return symbols;
+        return;
     }
     const std::uint64_t strings = table + 18 * std::uint64_t{count};
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -474,9 +469,8 @@ std::vector<coff_symbol> external_symbols(const module_reader &module, std::uint
         if (short_name != 0) {
             text.resize(std::min<std::size_t>(text.size(), 8));
         }
-        symbols.push_back({std::move(text), module.sections()[section_number - 1u].address + value});
+        visit(text, module.sections()[section_number - 1u].address + value);
     }
-    return symbols;
 }
 
 // Whether the code at `address` returns TRUE and does nothing, as the start-up code's own
@@ -506,16 +500,16 @@ void read_load_handlers(const module_reader &module, std::uint64_t coff, std::ui
                                          narrow ? "_plugin_dll_entry@12" : "plugin_dll_entry"};
     std::string entry_name;
     bool known_entry = false;
-    for (const coff_symbol &symbol : external_symbols(module, coff)) {
-        if (symbol.name == dll_main) {
-            image.dll_main_of_its_own = !does_nothing(module, image.bits, symbol.address);
+    visit_external_symbols(module, coff, [&](const std::string &name, std::uint32_t address) {
+        if (name == dll_main) {
+            image.dll_main_of_its_own = !does_nothing(module, image.bits, address);
         }
-        if (entry != 0 && symbol.address == entry) {
-            known_entry = known_entry ||
-                          std::find(std::begin(known_entries), std::end(known_entries), symbol.name) != std::end(known_entries);
-            entry_name = entry_name.empty() ? symbol.name : entry_name;
+        if (entry != 0 && address == entry) {
+            known_entry =
+                known_entry || std::find(std::begin(known_entries), std::end(known_entries), name) != std::end(known_entries);
+            entry_name = entry_name.empty() ? name : entry_name;
         }
-    }
+    });
     if (!known_entry && !entry_name.empty() && !does_nothing(module, image.bits, entry)) {
         image.entry_of_its_own = entry_name;
     }
