@@ -121,6 +121,8 @@ TEST(elf_image, reads_a_plug_in_of_this_build) {
     EXPECT_TRUE(sanitized || read->at_load.fini_entries <= 1u) << read->at_load.fini_entries;
     EXPECT_EQ(read->at_load.preinit_entries, 0u);
     EXPECT_FALSE(read->at_load.resolver);
+    EXPECT_FALSE(read->at_load.own_init);
+    EXPECT_FALSE(read->at_load.own_fini);
 }
 
 // What the loader runs of a library's own, as this target's toolchain links it.
@@ -130,6 +132,13 @@ TEST(elf_image, reads_what_runs_at_load_of_this_targets_libraries) {
     ASSERT_TRUE(constructor) << failure;
     EXPECT_EQ(constructor->at_load.init_entries, 2u);
     EXPECT_FALSE(constructor->at_load.resolver);
+    EXPECT_FALSE(constructor->at_load.own_init);
+    EXPECT_FALSE(constructor->at_load.own_fini);
+    // A function of its own in place of the start-up code's .init, named by DT_INIT.
+    const std::optional<elf_image> init = read_file(BROKEN_PLUGIN_DIRECTORY "/colormap_init_function.so", failure);
+    ASSERT_TRUE(init) << failure;
+    EXPECT_TRUE(init->at_load.own_init);
+    EXPECT_FALSE(init->at_load.own_fini);
     const std::string resolver_path = BROKEN_PLUGIN_DIRECTORY "/colormap_load_resolver.so";
     if (!std::ifstream(resolver_path)) {
         GTEST_SKIP() << "this target has no indirect functions";

@@ -993,6 +993,11 @@ INSTANTIATE_TEST_SUITE_P(
                          " 1 failed", nullptr, false, "a DLL of mingw-w64's start-up code is built with msvcrt alone",
                          "colormap_constructor: runs nothing of its own at load or unload: its constructor list holds 2 "
                          "entries, where the start-up code's own are 1: code of its own runs at load\n"},
+        validate_refusal{"function_run_at_load", "colormap_init_function",
+                         "colormap_init_function: runs nothing of its own at load or unload: the function that the loader "
+                         "runs at load (DT_INIT) is not the start-up code's, which starts its .init section: code of its own "
+                         "runs at load\n",
+                         " 1 failed", "validate reads what runs at load from an ELF file"},
         validate_refusal{"resolver_run_at_load", "colormap_load_resolver",
                          "colormap_load_resolver: runs nothing of its own at load or unload: it has an indirect function "
                          "(ifunc), whose resolver the loader runs at load",

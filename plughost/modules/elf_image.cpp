@@ -188,6 +188,43 @@ std::optional<needed_libraries> needed_in(const elf_bytes &file, const dynamic_e
     return found;
 }
 
+// The address of the section named `wanted`, where the section headers and their names are there.
+std::optional<std::uint64_t> section_address(const elf_bytes &file, const elf_layout &at, const std::string &wanted) {
+    const auto table = file.number(at.section_table, at.address_width);
+    const auto entry_size = file.number(at.section_size, 2);
+    const auto count = file.number(at.section_count, 2);
+    const auto names = file.number(at.section_count + 2, 2);  // e_shstrndx
+    if (!table || !entry_size || !count || !names || *names >= *count) {
+        return std::nullopt;
+    }
+    const std::size_t address_field = at.address_width == 8 ? 16 : 12;  // sh_addr
+    const auto name_table = file.number(*table + *names * *entry_size + at.offset, at.address_width);
+    for (std::uint64_t index = 0; name_table && index < *count; ++index) {
+        const std::uint64_t header = *table + index * *entry_size;
+        const auto name = file.number(header, 4);
+        const auto text = name ? file.name(*name_table + *name) : std::nullopt;
+        if (text && *text == wanted) {
+            return file.number(header + address_field, at.address_width);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the loader's function at load or unload (DT_INIT 12, DT_FINI 13) is one of the
+// library's own: not the start of the .init or .fini section, where the start-up code's is.
+void own_load_functions(const elf_bytes &file, const elf_layout &at, const dynamic_entries &entries, load_time_code &code) {
+    const auto own = [&](std::uint64_t tag, const char *section) {
+        const std::uint64_t function = tag_value(entries, tag);
+        if (function == 0 || !file.number(at.section_table, at.address_width).value_or(0)) {
+            return false;
+        }
+        const std::optional<std::uint64_t> start = section_address(file, at, section);
+        return !start || *start != function;
+    };
+    code.own_init = own(12, ".init");
+    code.own_fini = own(13, ".fini");
+}
+
 // What the dynamic section names for the loader to run: the arrays' sizes, and any relocation
 // that calls an indirect function's resolver.
 std::optional<load_time_code> load_time_code_in(const elf_bytes &file, const elf_layout &at, unsigned machine,
@@ -199,6 +236,7 @@ std::optional<load_time_code> load_time_code_in(const elf_bytes &file, const elf
     code.init_entries = tag(27) / w;     // DT_INIT_ARRAYSZ
     code.fini_entries = tag(28) / w;     // DT_FINI_ARRAYSZ
     code.preinit_entries = tag(33) / w;  // DT_PREINIT_ARRAYSZ
+    own_load_functions(file, at, entries, code);
     const auto resolver_type = resolver_relocation(machine);
     if (!resolver_type) {
         return code;

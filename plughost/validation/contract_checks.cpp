@@ -357,6 +357,14 @@ std::string check_load_code(const subject &plugin, process_function) {
                " entries, where the start-up code's own are " + std::to_string(start_up_entries) + ": code of its own runs at " +
                when;
     };
+    if (linkage.at_load.own_init) {
+        return "the function that the loader runs at load (DT_INIT) is not the start-up code's, which starts its .init "
+               "section: code of its own runs at load";
+    }
+    if (linkage.at_load.own_fini) {
+        return "the function that the loader runs at unload (DT_FINI) is not the start-up code's, which starts its .fini "
+               "section: code of its own runs at unload";
+    }
     if (linkage.at_load.init_entries > start_up_entries) {
         return beyond("init", linkage.at_load.init_entries, "load");
     }
