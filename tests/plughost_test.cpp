@@ -995,7 +995,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "entries, where the start-up code's own are 1: code of its own runs at load\n"},
         validate_refusal{"function_run_at_load", "colormap_init_function",
                          "colormap_init_function: runs nothing of its own at load or unload: the function that the loader "
-                         "runs at load (DT_INIT) is not the start-up code's, which starts its .init section: code of its own "
+                         "runs at load (DT_INIT) is not the start-up code's, which lies in its .init section: code of its own "
                          "runs at load\n",
                          " 1 failed", "validate reads what runs at load from an ELF file"},
         validate_refusal{"resolver_run_at_load", "colormap_load_resolver",

@@ -188,8 +188,10 @@ std::optional<needed_libraries> needed_in(const elf_bytes &file, const dynamic_e
     return found;
 }
 
-// The address of the section named `wanted`, where the section headers and their names are there.
-std::optional<std::uint64_t> section_address(const elf_bytes &file, const elf_layout &at, const std::string &wanted) {
+// Where the section named `wanted` lies in memory (its address and size), where the section
+// headers and their names are there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> section_extent(const elf_bytes &file, const elf_layout &at,
+                                                                      const std::string &wanted) {
     const auto table = file.number(at.section_table, at.address_width);
     const auto entry_size = file.number(at.section_size, 2);
     const auto count = file.number(at.section_count, 2);
@@ -204,22 +206,25 @@ std::optional<std::uint64_t> section_address(const elf_bytes &file, const elf_la
         const auto name = file.number(header, 4);
         const auto text = name ? file.name(*name_table + *name) : std::nullopt;
         if (text && *text == wanted) {
-            return file.number(header + address_field, at.address_width);
+            const auto address = file.number(header + address_field, at.address_width);
+            const auto size = file.number(header + at.size, at.address_width);
+            return address && size ? std::optional(std::pair{*address, *size}) : std::nullopt;
         }
     }
     return std::nullopt;
 }
 
 // Whether the loader's function at load or unload (DT_INIT 12, DT_FINI 13) is one of the
-// library's own: not the start of the .init or .fini section, where the start-up code's is.
+// library's own: not in the .init or .fini section, where the start-up code's is (at its start,
+// or on 64-bit POWER after the section's first words).
 void own_load_functions(const elf_bytes &file, const elf_layout &at, const dynamic_entries &entries, load_time_code &code) {
     const auto own = [&](std::uint64_t tag, const char *section) {
         const std::uint64_t function = tag_value(entries, tag);
-        if (function == 0 || !file.number(at.section_table, at.address_width).value_or(0)) {
+        if (function == 0 || file.number(at.section_table, at.address_width).value_or(0) == 0) {
             return false;
         }
-        const std::optional<std::uint64_t> start = section_address(file, at, section);
-        return !start || *start != function;
+        const auto extent = section_extent(file, at, section);
+        return !extent || function < extent->first || function - extent->first >= extent->second;
     };
     code.own_init = own(12, ".init");
     code.own_fini = own(13, ".fini");

@@ -18,7 +18,7 @@ struct load_time_code {
     std::uint64_t init_entries = 0, fini_entries = 0, preinit_entries = 0;
     bool resolver = false;
     // A function that the loader runs at load or at unload (DT_INIT, DT_FINI) other than the
-    // start-up code's, which starts its .init or .fini section (a library linked with -init or
+    // start-up code's, which lies in its .init or .fini section (a library linked with -init or
     // -fini of its own); a file without section headers tells nothing.
     bool own_init = false, own_fini = false;
 };

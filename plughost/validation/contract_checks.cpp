@@ -358,11 +358,11 @@ std::string check_load_code(const subject &plugin, process_function) {
                when;
     };
     if (linkage.at_load.own_init) {
-        return "the function that the loader runs at load (DT_INIT) is not the start-up code's, which starts its .init "
+        return "the function that the loader runs at load (DT_INIT) is not the start-up code's, which lies in its .init "
                "section: code of its own runs at load";
     }
     if (linkage.at_load.own_fini) {
-        return "the function that the loader runs at unload (DT_FINI) is not the start-up code's, which starts its .fini "
+        return "the function that the loader runs at unload (DT_FINI) is not the start-up code's, which lies in its .fini "
                "section: code of its own runs at unload";
     }
     if (linkage.at_load.init_entries > start_up_entries) {
