@@ -4,17 +4,11 @@
 // picture of 65536 lines or more loses all but the remainder.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
-#include "process_block.h"
+#include "picture_lines.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Interleaved planar picture");
-    } else if (block->command == CMD_PICTURE_SIZE) {
-        block->picture_size = (block->line_bytes + block->line_gap) * block->rows * block->planes;
-    } else if (block->command == CMD_WRITE_PICTURE) {
+    if (!answered_picture_query(block) && block->command == CMD_WRITE_PICTURE) {
         const auto lines = static_cast<std::uint16_t>(block->rows * block->planes);
         const auto length = static_cast<std::size_t>(block->line_bytes);
         const unsigned char *line = block->data;

@@ -4,17 +4,11 @@
 // as a converter to planar pictures would, not in the source's order.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
-#include "process_block.h"
+#include "picture_lines.h"
 
 extern "C" PROCESS_EXPORT void process(process_block *block) {
-    block->error = 0;
-    if (block->command == CMD_DESCRIBE) {
-        std::strcpy(block->description, "Interleaved planar picture");
-    } else if (block->command == CMD_PICTURE_SIZE) {
-        block->picture_size = (block->line_bytes + block->line_gap) * block->rows * block->planes;
-    } else if (block->command == CMD_WRITE_PICTURE) {
+    if (!answered_picture_query(block) && block->command == CMD_WRITE_PICTURE) {
         const auto length = static_cast<std::size_t>(block->line_bytes);
         const std::size_t stride = length + static_cast<std::size_t>(block->line_gap);
         for (std::int32_t plane = 0; plane < block->planes; ++plane) {
