@@ -734,6 +734,17 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"keeps_error_when_unanswered", "colormap_keeps_error_when_unanswered",
                          "colormap_keeps_error_when_unanswered: codes it does not answer change nothing but error: command ",
                          " 1 failed"},
+        // So is a write refused or reported short where all went through, which the checks of
+        // other writes meet again.
+        validate_refusal{"refuses_a_full_palette", "colormap_refuses_a_full_palette",
+                         "colormap_refuses_a_full_palette: CMD_WRITE_PALETTE writes 3 bytes an entry in one block write: "
+                         "error is 1 after a palette write, not 0\n",
+                         " 1 failed"},
+        validate_refusal{"reports_lines_short", "image_counts_rows_for_lines",
+                         "image_counts_rows_for_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block "
+                         "write a line: 0 lines of 0 bytes with gaps of 0: error is 1 after a picture write, not 0\n  repeat "
+                         "it: plughost validate --check picture-write --scenario line_bytes=0,line_gap=0,rows=1,planes=0 ",
+                         " 1 failed"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "

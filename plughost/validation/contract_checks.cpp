@@ -172,6 +172,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
             return changed;
         }
         if (auto error = expect_error(block, 0, "a palette write"); !error.empty()) {
+            met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
             return error;
         }
         if (auto writes = one_block_write(plugin, out.stream(), 768, "a palette of 256 entries"); !writes.empty()) {
@@ -192,6 +193,7 @@ std::string check_palette_write(const subject &plugin, process_function process)
     }
     const std::vector<unsigned char> written = out.take();
     if (written.size() != 3 * count) {
+        met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
         return std::to_string(count) + " entries gave " + std::to_string(written.size()) + " bytes, not " +
                std::to_string(3 * count);
     }

@@ -100,7 +100,11 @@ std::string one_write(const subject &plugin, process_function process, memory_st
                                                    std::to_string(line_bytes) + " x 1 byte, one a line";
         return "came in " + described_writes(writes) + ", not " + asked;
     }
-    return expect_error(block, 0, "a picture write");
+    std::string error = expect_error(block, 0, "a picture write");
+    if (!error.empty()) {
+        met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
+    }
+    return error;
 }
 
 // The lines of a scenario's geometry, then the same source refilled with other bytes: the

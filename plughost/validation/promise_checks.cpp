@@ -73,6 +73,15 @@ std::string differing(const std::vector<unsigned char> &got, const std::vector<u
            shown(expected) + ")";
 }
 
+// What a write gave where its bytes or its error are not the contract's.
+std::string written_with_error(const std::vector<unsigned char> &got, const std::vector<unsigned char> &expected,
+                               std::int32_t error) {
+    if (got == expected) {
+        return "the bytes asked for, but error " + std::to_string(error) + ", not 0";
+    }
+    return differing(got, expected) + (error != 0 ? " and error " + std::to_string(error) : "");
+}
+
 }  // namespace
 
 namespace {
@@ -211,7 +220,7 @@ std::string check_picture_gaps(const subject &plugin, process_function process) 
         if (written != expected || error != 0) {
             met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
             return "with picture_size holding " + std::to_string(preset) + ", 4 lines of " + std::to_string(page) +
-                   " bytes came out as " + differing(written, expected) + " and error " + std::to_string(error);
+                   " bytes gave " + written_with_error(written, expected, error);
         }
     }
     return {};
@@ -390,7 +399,7 @@ std::string check_threads(const subject &plugin, process_function process) {
                 const std::vector<unsigned char> written = picture_write(out, process, source.data(), geometry, 0, error);
                 if (written != expected || error != 0) {
                     found[t] = "on thread " + std::to_string(t + 1) + " of " + std::to_string(threads) + ", write " +
-                               std::to_string(round + 1) + " gave " + differing(written, expected);
+                               std::to_string(round + 1) + " gave " + written_with_error(written, expected, error);
                 }
             }
         });

@@ -98,6 +98,9 @@ struct short_write_run {
             return words + ": " + changed;
         }
         if (auto error = expect_error(block, short_write ? 1 : 0, "it"); !error.empty()) {
+            if (!short_write) {
+                met_cause(plugin, cause_of_output(command_name(block.command)));
+            }
             return words + ": " + error + ", where it was " + (short_write ? "0" : "1") + " before";
         }
         if (counting) {
@@ -136,6 +139,7 @@ struct short_write_run {
             plugin.writes->take(out.stream());
         }
         if (auto error = expect_error(block, 0, "a good write after it"); !error.empty()) {
+            met_cause(plugin, cause_of_output(command_name(command)));
             return words + ": " + error;
         }
         return {};
@@ -162,6 +166,7 @@ std::string palette_scenario(const short_write_run &run, const scenario &numbers
     const std::string words =
         "a write of " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") + stream_words(takes, 3 * entries);
     if (expected.size() != 3 * entries) {
+        met_cause(run.plugin, cause_of_output("CMD_WRITE_PALETTE"));
         return words + ": a stream that takes all got " + bytes_text(expected.size()) + ", not " + bytes_text(3 * entries);
     }
     return run(request, expected, takes, words);
