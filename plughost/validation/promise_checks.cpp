@@ -376,7 +376,10 @@ std::string check_signals(const subject &plugin, process_function process) {
 }
 
 std::string check_threads(const subject &plugin, process_function process) {
+    // Each thread writes its picture up to 100 times, or until it has written some 1 MiB: the
+    // threads of 64 KiB lines call 4 times, whose calls are long enough to meet many of the others.
     constexpr int threads = 8, rounds = 100;
+    constexpr std::size_t bytes_a_thread = std::size_t{1} << 20;
     // The first writes of all threads meet, wherever the counter sees the writes.
     if (plugin.writes != nullptr && plugin.writes->counting()) {
         write_counter::gather(threads);
@@ -395,7 +398,9 @@ std::string check_threads(const subject &plugin, process_function process) {
             const std::vector<unsigned char> expected = lines_without_gaps(source.data(), geometry);
             std::int32_t error = 0;
             memory_stream out;
-            for (int round = 0; round < rounds && found[t].empty(); ++round) {
+            const int own_rounds =
+                static_cast<int>(std::clamp<std::size_t>(bytes_a_thread / std::max<std::size_t>(expected.size(), 1), 1, rounds));
+            for (int round = 0; round < own_rounds && found[t].empty(); ++round) {
                 const std::vector<unsigned char> written = picture_write(out, process, source.data(), geometry, 0, error);
                 if (written != expected || error != 0) {
                     found[t] = "on thread " + std::to_string(t + 1) + " of " + std::to_string(threads) + ", write " +
