@@ -24,13 +24,7 @@ gif_writer::gif_writer(output_file &output, std::uint32_t width, std::uint32_t h
                        std::optional<std::uint32_t> transparent_index)
     : encoder_(new encoder{output, wic_failure(output, "GIF"), output_stream(output), width, height, transparent_index, {}, {}}) {
     encoder &state = *encoder_;
-    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (FAILED(initialised) && initialised != RPC_E_CHANGED_MODE) {
-        state.check(initialised, "COM");
-    }
-    state.check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                 reinterpret_cast<void **>(state.factory.put())),
-                "the imaging component");
+    create_imaging_factory(state.check, state.factory);
     state.check(state.factory->CreateEncoder(GUID_ContainerFormatGif, nullptr, state.gif.put()), "the GIF encoder");
     state.check(state.gif->Initialize(&state.file, WICBitmapEncoderNoCache), "the GIF encoder");
     // The NETSCAPE2.0 application block: repeat for ever.

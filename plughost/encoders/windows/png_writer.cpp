@@ -39,13 +39,7 @@ png_writer::png_writer(output_file &output, const png_header &header, png_compre
     : encoder_(new encoder{output, header, wic_failure(output, "PNG"), output_stream(output), {}, {}, {}, {}, 0}) {
     encoder &state = *encoder_;
     const wic_failure &check = state.check;
-    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (FAILED(initialised) && initialised != RPC_E_CHANGED_MODE) {
-        check(initialised, "COM");
-    }
-    check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                           reinterpret_cast<void **>(state.factory.put())),
-          "the imaging component");
+    create_imaging_factory(check, state.factory);
     check(state.factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, state.png.put()), "the PNG encoder");
     check(state.png->Initialize(&state.file, WICBitmapEncoderNoCache), "the PNG encoder");
     held<IPropertyBag2> options;

@@ -58,6 +58,31 @@ private:
     std::string format_;
 };
 
+// The imaging component's factory, with COM started for this thread. COM's library is loaded
+// here, as a picture is written, and not with the program: loading it takes as long as starting
+// the rest of the program, which every run would pay, and every check of validate.
+inline void create_imaging_factory(const wic_failure &check, held<IWICImagingFactory> &factory) {
+    static const HMODULE com = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    using initialize_function = HRESULT(WINAPI *)(void *, DWORD);
+    using create_function = HRESULT(WINAPI *)(REFCLSID, IUnknown *, DWORD, REFIID, void **);
+    // Through void (*)(), which every function pointer converts to and from without a warning.
+    const auto function = [](const char *name) {
+        return com != nullptr ? reinterpret_cast<void (*)()>(GetProcAddress(com, name)) : nullptr;
+    };
+    const auto initialize = reinterpret_cast<initialize_function>(function("CoInitializeEx"));
+    const auto create = reinterpret_cast<create_function>(function("CoCreateInstance"));
+    if (initialize == nullptr || create == nullptr) {
+        check(HRESULT_FROM_WIN32(com == nullptr ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND), "COM");
+    }
+    const HRESULT initialised = initialize(nullptr, COINIT_MULTITHREADED);
+    if (FAILED(initialised) && initialised != RPC_E_CHANGED_MODE) {
+        check(initialised, "COM");
+    }
+    check(create(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                 reinterpret_cast<void **>(factory.put())),
+          "the imaging component");
+}
+
 // The encoder's output: its writes go straight to the output file, in order. The encoder has no
 // need to go back, and may not: a pipe could not follow it.
 class output_stream final : public IStream {

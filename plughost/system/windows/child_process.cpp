@@ -10,7 +10,7 @@
 
 namespace {
 
-// One word of a command line as CommandLineToArgvW reads it back.
+// One word of a command line as the C runtime reads it back (and CommandLineToArgvW alike).
 std::wstring quoted(const std::wstring &word) {
     if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) {
         return word;

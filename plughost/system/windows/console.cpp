@@ -3,23 +3,36 @@
 // After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
 #include "system/console.h"
 #include "windows_text.h"
 
+// The C runtime's reading of the command line into UTF-16 words, as a program's wmain gets them:
+// msvcrt and every msvcr have it, and mingw-w64's import library of the Universal CRT gives it.
+// It is not in the headers, which leave it to the start-up code.
+struct runtime_startup_info {
+    int new_mode;
+};
+extern "C" int __cdecl __wgetmainargs(int *count, wchar_t ***words, wchar_t ***environment, int expand_wildcards,
+                                      runtime_startup_info *startup);
+
 // Windows hands the command line over as UTF-16; argv is in the ANSI code page, which cannot
-// hold every file name.
+// hold every file name. The runtime's reading and not the shell's (CommandLineToArgvW): loading
+// the shell's library would take as long again as starting this program, which every check of
+// validate starts again.
 std::vector<std::string> command_line_words(int, char **) {
     int count = 0;
-    wchar_t **words = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t **words = nullptr, **environment = nullptr;
+    runtime_startup_info startup{0};
     std::vector<std::string> utf8;
+    if (__wgetmainargs(&count, &words, &environment, 0, &startup) < 0 || words == nullptr) {
+        return utf8;
+    }
     for (int i = 1; i < count; ++i) {
         utf8.push_back(utf8_of(words[i]));
     }
-    LocalFree(words);
     return utf8;
 }
 
