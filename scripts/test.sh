@@ -184,12 +184,16 @@ done
 start tsan preset_suite tsan
 start memcheck after native -- memcheck_suite
 windows_trees=("${windows_presets[@]}")
+# From msvcr90 on, a runtime's tree waits for the one before it of its width: their C++ programs
+# compile alike, and it takes them from the cache.
+declare -A before=()
 for runtime in msvcr70 msvcr71 msvcr80 msvcr90 msvcr100 msvcr110 msvcr120; do
-  start "windows-i686-$runtime" runtime_suite i686 "$runtime"
-  windows_trees+=("windows-i686-$runtime")
-  case $runtime in msvcr7*) continue ;; esac
-  start "windows-x86_64-$runtime" runtime_suite x86_64 "$runtime"
-  windows_trees+=("windows-x86_64-$runtime")
+  for arch in i686 x86_64; do
+    case $arch-$runtime in x86_64-msvcr7*) continue ;; esac
+    start "windows-$arch-$runtime" after ${before[$arch]:-} -- runtime_suite "$arch" "$runtime"
+    windows_trees+=("windows-$arch-$runtime")
+    case $runtime in msvcr7* | msvcr80) ;; *) before[$arch]=windows-$arch-$runtime ;; esac
+  done
 done
 start windows-libraries after native "${windows_trees[@]}" -- windows_libraries_suite
 start fuzz fuzz_suite
