@@ -745,6 +745,28 @@ INSTANTIATE_TEST_SUITE_P(
                          "write a line: 0 lines of 0 bytes with gaps of 0: error is 1 after a picture write, not 0\n  repeat "
                          "it: plughost validate --check picture-write --scenario line_bytes=0,line_gap=0,rows=1,planes=0 ",
                          " 1 failed"},
+        // So is a write as one element of all its bytes, which also takes the write of nothing for short.
+        validate_refusal{"palette_as_one_element", "colormap_writes_a_palette_as_one_element",
+                         "colormap_writes_a_palette_as_one_element: CMD_WRITE_PALETTE writes 3 bytes an entry in one block "
+                         "write: a palette of 256 entries came in 1 block write (1 x 768 bytes), not one block write of 768 x "
+                         "1 byte\n",
+                         " 1 failed"},
+        validate_refusal{"line_as_one_element", "image_writes_a_line_as_one_element",
+                         "image_writes_a_line_as_one_element: CMD_WRITE_PICTURE writes the lines without their gaps, one "
+                         "block write a line: 1 line of 0 bytes with gaps of 0 came in 1 block write (1 x 0 bytes), not 1 "
+                         "block write of 0 x 1 byte, one a line\n",
+                         " 1 failed"},
+        // A crash in a write, of a read beyond the source where it ends, is the finding; the same
+        // fault's other bytes, where the source goes on, are that finding too.
+        validate_refusal{"gap_taken_before_the_line", "image_skips_the_gap_first",
+                         "image_skips_the_gap_first: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
+                         "line: crashed with ",
+                         " 1 failed"},
+        // Bytes put into the stream's buffer without a call: the import of the function behind it is
+        // the finding, and the writes that the counter did not see are that finding too.
+        validate_refusal{"puts_bytes_without_a_call", "colormap_puts_bytes",
+                         "colormap_puts_bytes: imports no function that the contract forbids a plug-in: it imports ", " 1 failed",
+                         "the GNU C library's inline putc_unlocked is not on Windows"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "

@@ -6,7 +6,12 @@
 #ifndef FAULT_ANSWER_H
 #define FAULT_ANSWER_H
 
+#include <string_view>
+
 #include "system/sandbox.h"
+
+// Whether a check's cause is such a crash: on every platform its text starts so.
+inline bool is_crash(std::string_view cause) { return cause.starts_with("crashed"); }
 
 // From here on, for the rest of the child.
 void answer_faults(what_runs running);

@@ -15,6 +15,7 @@
 #include "plugin_library.h"
 #include "spread_bytes.h"
 #include "streams.h"
+#include "system/fault_answer.h"
 #include "system/open_file.h"
 #include "validation/call_sequence_check.h"
 #include "validation/check_sources.h"
@@ -31,8 +32,8 @@ constexpr std::size_t description_limit = PROCESS_DESCRIPTION_LIMIT;
 const std::string describe_title = "CMD_DESCRIBE writes a zero-ended text of at most " +
                                    std::to_string(PROCESS_DESCRIPTION_LIMIT) + " bytes and nothing beyond it";
 
-// Why the writes a call made to `stream` are not one block write of `bytes` elements of 1 byte;
-// empty where they are, or where the platform does not count them.
+// Why the writes a palette write made to `stream` are not one block write of `bytes` elements of
+// 1 byte; empty where they are, or where the platform does not count them.
 std::string one_block_write(const subject &plugin, FILE *stream, std::size_t bytes, const std::string &what) {
     if (plugin.writes == nullptr || !plugin.writes->counting()) {
         return {};
@@ -41,6 +42,7 @@ std::string one_block_write(const subject &plugin, FILE *stream, std::size_t byt
     if (writes.size() == 1 && writes[0].element_size == 1 && writes[0].count == bytes) {
         return {};
     }
+    met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
     return what + " came in " + described_writes(writes) + ", not one block write of " + std::to_string(bytes) + " x 1 byte";
 }
 
@@ -466,7 +468,9 @@ const char *command_name(std::int32_t command) {
     }
 }
 
-std::string cause_of_call(const std::string &function) { return "call " + function; }
+constexpr std::string_view call_cause_prefix = "call ";
+
+std::string cause_of_call(const std::string &function) { return std::string(call_cause_prefix) + function; }
 
 constexpr std::string_view field_cause_prefix = "field ", output_cause_prefix = "output ", kept_error_cause = "error kept";
 
@@ -475,6 +479,22 @@ std::string cause_of_field(const char *field, const char *command) {
 }
 
 std::string cause_of_output(const char *command) { return std::string(output_cause_prefix) + command; }
+
+std::vector<std::string> with_implied_causes(std::vector<std::string> causes) {
+    constexpr std::string_view during_a_write = " during CMD_WRITE_";
+    for (std::size_t k = 0, given = causes.size(); k < given; ++k) {
+        const std::string cause = causes[k];  // a copy: the pushes below may move the vector
+        if (const std::size_t at = cause.find(during_a_write); is_crash(cause) && at != std::string::npos) {
+            const std::size_t command = at + std::string_view(" during ").size();
+            causes.push_back(cause_of_output(cause.substr(command, cause.find(' ', command) - command).c_str()));
+        }
+        if (cause.starts_with(call_cause_prefix) && uses_the_stream_otherwise(cause.substr(call_cause_prefix.size()))) {
+            causes.push_back(cause_of_output("CMD_WRITE_PALETTE"));
+            causes.push_back(cause_of_output("CMD_WRITE_PICTURE"));
+        }
+    }
+    return causes;
+}
 
 std::string cause_of_kept_error() { return std::string(kept_error_cause); }
 

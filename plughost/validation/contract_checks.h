@@ -94,6 +94,12 @@ std::string cause_of_field(const char *field, const char *command);
 std::string cause_of_output(const char *command);
 // The cause of a failure where a command it does not answer left `error` 1.
 std::string cause_of_kept_error();
+// The causes that a failure of `causes` stands for: each, and other bytes of a write than the
+// contract's as well for a crash during that write ("crashed with signal 11 (Segmentation fault)
+// during CMD_WRITE_PICTURE": the fault that reads beyond a source where it ends writes other bytes
+// where the source goes on) and for a call of a function that writes to a stream otherwise than
+// by fwrite (bytes that reach it so are not the block writes that the contract gives).
+std::vector<std::string> with_implied_causes(std::vector<std::string> causes);
 // Notes `cause` as one that the check met (subject::causes_found).
 void met_cause(const subject &plugin, const std::string &cause);
 // Whether a failure of these causes is the check's own finding, as of a field that a command

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char *stream_promise = "a plug-in only writes to its stream, with fwrite";
+
 struct forbidden {
     const char *promise;
     std::vector<const char *> functions;
@@ -190,7 +192,7 @@ const forbidden forbidden_by_promise[] = {
       "CoTaskMemFree",
       "RtlAllocateHeap",
       "SysAllocString"}},
-    {"a plug-in only writes to its stream, with fwrite",
+    {stream_promise,
      {"fflush",
       "fseek",
       "fseeko",
@@ -247,6 +249,14 @@ const forbidden forbidden_by_promise[] = {
       "fputc_unlocked",
       "putc_unlocked",
       "putchar_unlocked",
+      "__overflow",
+      "__uflow",
+      "__underflow",
+      "_IO_putc",
+      "_IO_getc",
+      "_flsbuf",
+      "_flswbuf",
+      "_filbuf",
       "__fsetlocking",
       "__fpurge",
       "fpurge",
@@ -318,6 +328,11 @@ std::string described_imports(const std::vector<std::string> &functions) {
         text += (text.empty() ? "it imports " : ", ") + function + " (" + promise_broken_by(function) + ")";
     }
     return text;
+}
+
+bool uses_the_stream_otherwise(std::string_view function) {
+    const char *promise = promise_broken_by(function);
+    return promise != nullptr && std::string_view(promise) == stream_promise;
 }
 
 const char *promise_broken_by(std::string_view function) {

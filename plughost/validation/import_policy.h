@@ -26,5 +26,7 @@ std::string described_imports(const std::vector<std::string> &functions);
 
 // The promise that a call of `function` breaks ("a plug-in allocates nothing"), or null.
 const char *promise_broken_by(std::string_view function);
+// Whether `function` uses a stream otherwise than by fwrite (fputc, ftell, glibc's __overflow).
+bool uses_the_stream_otherwise(std::string_view function);
 
 #endif

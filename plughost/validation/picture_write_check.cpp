@@ -98,6 +98,7 @@ std::string one_write(const subject &plugin, process_function process, memory_st
         const std::string asked = lines == 0 ? "none, for no line"
                                              : std::to_string(lines) + (lines == 1 ? " block write" : " block writes") + " of " +
                                                    std::to_string(line_bytes) + " x 1 byte, one a line";
+        met_cause(plugin, cause_of_output("CMD_WRITE_PICTURE"));
         return "came in " + described_writes(writes) + ", not " + asked;
     }
     std::string error = expect_error(block, 0, "a picture write");

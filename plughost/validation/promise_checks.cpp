@@ -129,9 +129,11 @@ std::string counts_at_the_pages(const subject &plugin, process_function process,
         std::int32_t error = 0;
         const std::vector<unsigned char> written = palette_write(out, process, source, count, size, error);
         if (count == 0) {
-            return written.empty() && error == 0 ? std::string()
-                                                 : "a write of 0 entries wrote " + std::to_string(written.size()) +
-                                                       " bytes with error " + std::to_string(error);
+            if (written.empty() && error == 0) {
+                return {};
+            }
+            met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
+            return "a write of 0 entries wrote " + std::to_string(written.size()) + " bytes with error " + std::to_string(error);
         }
         const auto first = all.begin() + static_cast<std::ptrdiff_t>(from);
         const std::vector<unsigned char> elsewhere(first, first + static_cast<std::ptrdiff_t>(count * entry));

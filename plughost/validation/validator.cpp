@@ -74,21 +74,23 @@ private:
 };
 
 // One finding for each cause: a check that fails for a cause that an earlier check failed for (a
-// call of a forbidden function, a hang, a crash) did not run, as far as the report goes.
+// call of a forbidden function, a hang, a crash, and what a crash implies) did not run, as far as
+// the report goes.
 class causes_found {
 public:
     finding judged(const check_outcome &outcome) {
         if (outcome.found.result != check_result::failed) {
             return outcome.found;
         }
-        for (const std::string &cause : outcome.causes) {
+        const std::vector<std::string> causes = with_implied_causes(outcome.causes);
+        for (const std::string &cause : causes) {
             if (first_.contains(cause)) {
                 const std::string why = outcome.found.reason + ", the cause of a failure above";
                 spoiled_[why] += 1;
                 return finding::not_run(outcome.found.title, why);
             }
         }
-        for (const std::string &cause : outcome.causes) {
+        for (const std::string &cause : causes) {
             first_.insert(cause);
         }
         return outcome.found;

@@ -13,10 +13,12 @@ extern "C" PROCESS_EXPORT void process(process_block *block) {
     const unsigned char *entry = block->data;
     unsigned char *triplet = staging;
     // Volatile, as the count of another thread's record would be: each step is a store.
-    for (volatile process_int32 &left = block->entry_count; left > 0; left = left - 1) {
+    volatile process_int32 &left = block->entry_count;
+    while (left > 0) {
         std::memcpy(triplet, entry, 3);
         entry += 3;
         triplet += 3;
+        left = left - 1;
     }
     block->entry_count = count;
     block->error =

@@ -34,6 +34,19 @@ void serve_triplet_palette(process_block *block, Decode decode) {
     }
 }
 
+// Answers `block` as serve_triplet_palette does with the entries as they are, handing a write's
+// staged triplets and their count of bytes to `write`, which answers whether all got through.
+template <class Write>
+void serve_staged_palette(process_block *block, Write write) {
+    if (block->command != CMD_WRITE_PALETTE) {
+        serve_triplet_palette(block, copy_entries);
+        return;
+    }
+    block->error = 0;
+    copy_entries(*block);
+    block->error = !write(*block, 3 * static_cast<std::size_t>(block->entry_count));
+}
+
 }  // namespace
 
 #endif
