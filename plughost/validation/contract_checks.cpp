@@ -17,6 +17,7 @@
 #include "streams.h"
 #include "system/fault_answer.h"
 #include "system/open_file.h"
+#include "validation/allowed_calls.h"
 #include "validation/call_sequence_check.h"
 #include "validation/check_sources.h"
 #include "validation/import_policy.h"
@@ -256,17 +257,23 @@ std::string check_imports(const subject &plugin, process_function) {
     return found;
 }
 
-// Each forbidden import is the call of it, which the checks that call the plug-in may meet.
+// Each forbidden import is the call of it, which the checks that call the plug-in may meet. So
+// is each other import that a command may not call: a library that imports what the contract
+// forbids has linked in code that is no plug-in's (as mingw-w64 links its own sprintf, which
+// imports malloc and fputc and calls _errno), and the calls of that code are the same finding.
 std::vector<std::string> imported_causes(const subject &plugin) {
     const library_linkage &linkage = plugin.linkage;
     std::vector<std::string> causes;
-    for (const std::string &function : forbidden_imports(linkage)) {
-        causes.push_back(cause_of_call(function));
-    }
-    for (const bundled_library &bundled : linkage.bundled) {
-        for (const std::string &function : forbidden_imports(bundled.imports, false)) {
-            causes.push_back(cause_of_call(function));
+    const auto add_calls_of = [&causes](const std::vector<std::string> &imports) {
+        for (const std::string &function : imports) {
+            if (why_allowed(function) == nullptr) {
+                causes.push_back(cause_of_call(function));
+            }
         }
+    };
+    add_calls_of(linkage.imports);
+    for (const bundled_library &bundled : linkage.bundled) {
+        add_calls_of(bundled.imports);
     }
     return causes;
 }
