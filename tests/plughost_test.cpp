@@ -767,6 +767,16 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"puts_bytes_without_a_call", "colormap_puts_bytes",
                          "colormap_puts_bytes: imports no function that the contract forbids a plug-in: it imports ", " 1 failed",
                          "the GNU C library's inline putc_unlocked is not on Windows"},
+        // A second export is one finding, where a DLL's export table also shows it by its ordinals.
+        validate_refusal{"exports_a_helper", "colormap_exports_a_helper",
+                         "colormap_exports_a_helper: exports process and nothing else: it exports ", " 1 failed", nullptr, false,
+                         nullptr,
+                         "colormap_exports_a_helper: exports process alone, by name, at ordinal 1: it exports palette_version at "
+                         "ordinal 1, process at ordinal 2\n"},
+        // A DLL of the compiler's that it needs is one finding, which also keeps it from loading.
+        validate_refusal{"needs_the_compilers_dll", "colormap_needs_libssp",
+                         "colormap_needs_libssp: takes fwrite from one C runtime (", " 1 failed, ", nullptr, false,
+                         "only a Windows DLL names the compiler's DLLs that it needs"},
         validate_refusal{"lines_in_two_writes", "image_split_lines",
                          "image_split_lines: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a line: "
                          "1 line of 1 byte with gaps of 0 came in 2 block writes (1 x 1 byte, 0 x 1 byte), not 1 block "

@@ -38,21 +38,14 @@ finding one_export(const pe_image &image) {
         listed.push_back((each.name.empty() ? "an unnamed function" : each.name) + " at ordinal " + std::to_string(each.ordinal) +
                          (each.forwarded ? " (forwarded)" : ""));
     }
-    if (image.exports.size() != 1 || image.exports[0].name != "process" || image.exports[0].ordinal != 1 ||
-        image.exports[0].forwarded) {
-        return {title, "it exports " + joined(listed)};
-    }
-    return {title, {}};
+    return {title, exports_process_alone(image) ? std::string() : "it exports " + joined(listed)};
 }
 
 finding one_runtime(const pe_image &image, std::string &runtime) {
     const std::vector<std::string> runtimes = c_runtimes_of(image);
-    std::vector<std::string> toolchain;
+    const std::vector<std::string> toolchain = toolchain_runtimes_of(image);
     std::vector<std::string> fwrite_from;
     for (const pe_import &import : image.imports) {
-        if (is_toolchain_runtime(import.module)) {
-            toolchain.push_back(import.module);
-        }
         if (c_runtime_of(import.module) &&
             std::find(import.functions.begin(), import.functions.end(), "fwrite") != import.functions.end()) {
             fwrite_from.push_back(import.module);
@@ -238,4 +231,19 @@ std::vector<finding> check_windows_module(const std::vector<unsigned char> &byte
         }
     }
     return findings;
+}
+
+bool exports_process_alone(const pe_image &image) {
+    return image.exports.size() == 1 && image.exports[0].name == "process" && image.exports[0].ordinal == 1 &&
+           !image.exports[0].forwarded;
+}
+
+std::vector<std::string> toolchain_runtimes_of(const pe_image &image) {
+    std::vector<std::string> toolchain;
+    for (const pe_import &import : image.imports) {
+        if (is_toolchain_runtime(import.module)) {
+            toolchain.push_back(import.module);
+        }
+    }
+    return toolchain;
 }

@@ -18,4 +18,9 @@ struct host_program {
 
 std::vector<finding> check_windows_module(const std::vector<unsigned char> &bytes, const std::optional<host_program> &host);
 
+// Whether the DLL exports process alone, by name, at ordinal 1, as the check of its export table asks.
+bool exports_process_alone(const pe_image &image);
+// The DLLs of the compiler's runtimes that it imports from ("libgcc_s_dw2-1.dll"), which no host has.
+std::vector<std::string> toolchain_runtimes_of(const pe_image &image);
+
 #endif

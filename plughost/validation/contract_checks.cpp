@@ -385,6 +385,10 @@ std::string check_load_code(const subject &plugin, process_function) {
     return {};
 }
 
+std::vector<std::string> loading_causes(const subject &) { return {cause_of_not_loading()}; }
+
+std::vector<std::string> export_causes(const subject &) { return {cause_of_exports()}; }
+
 std::string check_loading(const subject &plugin, process_function) {
     plugin_library library(plugin.path);
     if (!library.loaded()) {
@@ -412,8 +416,9 @@ const contract_check checks[] = {
     // id, title, applies to, gate, loads itself, fails when printing, run; then causes, scenarios,
     // whether it reads the file alone and whether it runs after calls alone pass, where they are
     // not the defaults
-    {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading},
-    {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports, nullptr, nullptr, true},
+    {"load", "loads and unloads", applies::always, "a library that does not load", true, false, check_loading, loading_causes},
+    {"exports", "exports process and nothing else", applies::always, nullptr, true, false, check_exports, export_causes, nullptr,
+     true},
     {"imports", "imports no function that the contract forbids a plug-in", applies::always, nullptr, true, false, check_imports,
      imported_causes, nullptr, true},
     {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage,
@@ -504,6 +509,10 @@ std::vector<std::string> with_implied_causes(std::vector<std::string> causes) {
 }
 
 std::string cause_of_kept_error() { return std::string(kept_error_cause); }
+
+std::string cause_of_exports() { return "exports"; }
+
+std::string cause_of_not_loading() { return "load"; }
 
 void met_cause(const subject &plugin, const std::string &cause) {
     if (plugin.causes_found != nullptr) {

@@ -92,6 +92,11 @@ std::string cause_of_field(const char *field, const char *command);
 // The cause of a failure where the bytes that a call of `command` wrote are not those the
 // contract gives, whichever check finds it.
 std::string cause_of_output(const char *command);
+// The causes of a failure of its exports, and of its load, whichever check finds them: a
+// Windows DLL's file shows both (an export table other than process alone, a DLL of the
+// compiler's that it needs), before the checks of any library meet them again.
+std::string cause_of_exports();
+std::string cause_of_not_loading();
 // The cause of a failure where a command it does not answer left `error` 1.
 std::string cause_of_kept_error();
 // The causes that a failure of `causes` stands for: each, and other bytes of a write than the

@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
+#include "modules/windows_module_checks.h"
 #include "modules/windows_runtime.h"
 #include "plugin_library.h"
 #include "plugins/plugin_catalog.h"
@@ -105,6 +106,8 @@ public:
         }
         return commands;
     }
+    // Notes `cause` as that of a failure already reported, by a check of the file.
+    void failed_before(const std::string &cause) { first_.insert(cause); }
     // A line for each cause that kept checks from running: how many, and the cause.
     std::vector<std::string> notes() const {
         std::vector<std::string> lines;
@@ -250,6 +253,7 @@ library_report validator::validate(const std::string &path, const report_listene
         }
         return report;
     }
+    causes_found spoiled;
     bool other_runtime = false;
     if (windows_dll) {
         for (const finding &each : check_windows_module(file, host_)) {
@@ -260,6 +264,13 @@ library_report validator::validate(const std::string &path, const report_listene
         // A DLL that writes with one C runtime's fwrite writes to streams of that runtime alone.
         std::string failure;
         const auto image = read_pe_image(file, failure);
+        if (image && !exports_process_alone(*image)) {
+            spoiled.failed_before(cause_of_exports());
+        }
+        // Where the compiler's DLLs that it needs are not beside it, it does not load for that.
+        if (image && !toolchain_runtimes_of(*image).empty()) {
+            spoiled.failed_before(cause_of_not_loading());
+        }
         const std::vector<std::string> runtimes = image ? c_runtimes_of(*image) : std::vector<std::string>{};
         const std::vector<std::string> own = self_as_host_ ? c_runtimes_of(self_as_host_->image) : std::vector<std::string>{};
         if (kind.same_target(self_) && runtimes.size() == 1 && own.size() == 1 && runtimes[0] != own[0]) {
@@ -291,7 +302,6 @@ library_report validator::validate(const std::string &path, const report_listene
     plugin.linkage = linkage_of(file, path, plugin.linkage_failure);
 
     bool kind_asked = plugin.kind.has_value();
-    causes_found spoiled;
     bool a_call_failed = false;
     check_outcome slowest;
     std::string sandbox_down;
