@@ -14,12 +14,16 @@
 
 namespace {
 
-constexpr std::int64_t most_calls = 40;
-const scenario_parameter sequence_parameters[] = {{"calls", 1, most_calls}, {"order", 0, INT32_MAX}};
+// Runs of up to 40 calls, drawn at random; and one long run at the edges, for a count of the
+// plug-in's own that runs out after some thousand calls (of 8 or 12 bits, or a round thousand).
+constexpr std::int64_t most_drawn_calls = 40, longest_run = 4096;
+const scenario_parameter sequence_parameters[] = {{"calls", 1, longest_run}, {"order", 0, INT32_MAX}};
 
-scenario random_sequence(scenario_draw &draw) { return {draw.between(1, most_calls), draw.between(0, INT32_MAX)}; }
+scenario random_sequence(scenario_draw &draw) { return {draw.between(1, most_drawn_calls), draw.between(0, INT32_MAX)}; }
 
-const scenario_family sequence_family{sequence_parameters, {{most_calls, 0}, {most_calls, 1}, {most_calls, 2}}, random_sequence};
+const scenario_family sequence_family{sequence_parameters,
+                                      {{most_drawn_calls, 0}, {most_drawn_calls, 1}, {most_drawn_calls, 2}, {longest_run, 3}},
+                                      random_sequence};
 
 constexpr std::size_t reference_entries = 256;
 
