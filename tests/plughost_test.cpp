@@ -745,6 +745,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "write a line: 0 lines of 0 bytes with gaps of 0: error is 1 after a picture write, not 0\n  repeat "
                          "it: plughost validate --check picture-write --scenario line_bytes=0,line_gap=0,rows=1,planes=0 ",
                          " 1 failed"},
+        // Each count's triplets are those that the whole palette gives its entries.
+        validate_refusal{"decodes_its_tail_otherwise", "colormap_decodes_its_tail_otherwise",
+                         "colormap_decodes_its_tail_otherwise: CMD_WRITE_PALETTE steps by its own entry size whatever "
+                         "entry_size holds, needs no earlier call, reads no byte before or beyond its entries and writes none: "
+                         "1 entry that ends where the source ends came out otherwise than in the whole palette of them: 3 "
+                         "bytes differing from byte 0 (",
+                         " 1 failed"},
         // So is a write as one element of all its bytes, which also takes the write of nothing for short.
         validate_refusal{"palette_as_one_element", "colormap_writes_a_palette_as_one_element",
                          "colormap_writes_a_palette_as_one_element: CMD_WRITE_PALETTE writes 3 bytes an entry in one block "

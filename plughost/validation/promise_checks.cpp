@@ -105,9 +105,9 @@ std::vector<scenario> every_count() {
 
 const scenario_family count_family{count_parameters, every_count(), random_count};
 
-// Entries that end where the source ends, or begin where it begins, each count the same as
-// those entries elsewhere; no entries give nothing, also where the source is the page without
-// access itself.
+// Entries that end where the source ends, or begin where it begins, each count as the whole
+// palette of those entries gives them, each entry's triplet at its place, with error 0; no
+// entries give nothing, also where the source is the page without access itself.
 std::string counts_at_the_pages(const subject &plugin, process_function process, memory_stream &out, std::int32_t size) {
     const auto entry = static_cast<std::size_t>(size);
     const std::vector<unsigned char> all = spread_bytes(256 * entry, 37);
@@ -121,6 +121,8 @@ std::string counts_at_the_pages(const subject &plugin, process_function process,
     std::memcpy(begins, all.data(), all.size());
     starting.forbid(0, 1);
     starting.read_only(1, source_pages);
+    std::int32_t whole_error = 0;
+    const std::vector<unsigned char> whole = palette_write(out, process, all.data(), 256, size, whole_error);
     const auto each = [&](const scenario &numbers) -> std::string {
         const auto count = static_cast<std::int32_t>(numbers[0]);
         const bool from_the_start = numbers[1] == 1;
@@ -135,12 +137,21 @@ std::string counts_at_the_pages(const subject &plugin, process_function process,
             met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
             return "a write of 0 entries wrote " + std::to_string(written.size()) + " bytes with error " + std::to_string(error);
         }
-        const auto first = all.begin() + static_cast<std::ptrdiff_t>(from);
-        const std::vector<unsigned char> elsewhere(first, first + static_cast<std::ptrdiff_t>(count * entry));
-        if (written != palette_write(out, process, elsewhere.data(), count, size, error)) {
-            return std::to_string(count) + " entries that " +
-                   (from_the_start ? "begin where the source begins" : "end where the source ends") +
-                   " came out otherwise than the same entries elsewhere";
+        const std::size_t at = 3 * (from / entry), bytes = 3 * static_cast<std::size_t>(count);
+        const std::string which = count == 1
+                                      ? std::string(from_the_start ? "1 entry that begins where the source begins"
+                                                                   : "1 entry that ends where the source ends")
+                                      : std::to_string(count) + " entries that " +
+                                            (from_the_start ? "begin where the source begins" : "end where the source ends");
+        if (whole.size() != 768 || written.size() != bytes || !std::equal(written.begin(), written.end(), whole.begin() + at)) {
+            met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
+            return which + " came out otherwise than in the whole palette of them: " +
+                   differing(written,
+                             {whole.begin() + std::min(at, whole.size()), whole.begin() + std::min(at + bytes, whole.size())});
+        }
+        if (error != 0) {
+            met_cause(plugin, cause_of_output("CMD_WRITE_PALETTE"));
+            return which + " gave the bytes asked for, but error " + std::to_string(error) + ", not 0";
         }
         return {};
     };
