@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The palette frame and its members.
+// The palette frame and its members: what plughost validate does not hold any plug-in to (counts
+// and sources beyond the contract's limits, the format's documented examples), and their reads
+// of the entries under the memory checkers that run this program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -45,21 +46,6 @@ protected:
     }
 };
 
-TEST_P(palette_plugin, answers_its_entry_size_whatever_the_field_held) {
-    ASSERT_TRUE(plugin.ready());
-    for (const std::int32_t preset : {0, -1, 99}) {
-        record_image record;
-        record.set(at::command, 1);
-        record.set(at::entry_size, preset);
-        record.set(at::error, 1);
-        const auto before = record.bytes();
-        plugin.call(record);
-        EXPECT_EQ(record.get(at::entry_size), GetParam().entry_size);
-        EXPECT_EQ(record.get(at::error), 0);
-        EXPECT_TRUE(record.unchanged_except(before, {at::entry_size, at::error}));
-    }
-}
-
 TEST_P(palette_plugin, decodes_a_full_palette_in_one_block_write_reading_only_its_entries) {
     ASSERT_TRUE(plugin.ready());
     const bytes source = spread_bytes(256 * entry_size);
@@ -100,61 +86,6 @@ TEST_P(palette_plugin, zero_entries_read_nothing_and_issue_one_empty_write) {
     ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
     ASSERT_EQ(probe.writes().size(), 1u);
     EXPECT_EQ(probe.writes()[0].count, 0u);
-}
-
-TEST_P(palette_plugin, successive_writes_follow_each_other_and_leave_nothing_behind) {
-    ASSERT_TRUE(plugin.ready());
-    const bytes first = spread_bytes(256 * entry_size, 7);
-    const bytes second = spread_bytes(3 * entry_size, 8);
-    captured_stream out;
-    EXPECT_EQ(write(first.data(), 256, out.stream()), 0);
-    EXPECT_EQ(write(second.data(), 3, out.stream()), 0);
-
-    bytes expected = reference_triplets(GetParam(), first.data(), 256);
-    const bytes tail = reference_triplets(GetParam(), second.data(), 3);
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(out.contents(), expected);
-}
-
-TEST_P(palette_plugin, steps_by_its_own_entry_size_whatever_entry_size_holds) {
-    ASSERT_TRUE(plugin.ready());
-    const bytes source = spread_bytes(10 * entry_size, 3);
-    for (const std::int32_t preset : {1, 0, -4, 1000}) {
-        captured_stream out;
-        record_image record;
-        prepare_write(record, source.data(), 10, out.stream());
-        record.set(at::entry_size, preset);
-        plugin.call(record);
-        EXPECT_EQ(record.get(at::error), 0);
-        EXPECT_EQ(out.contents(), reference_triplets(GetParam(), source.data(), 10)) << "entry_size " << preset;
-    }
-}
-
-TEST_P(palette_plugin, a_stream_that_takes_nothing_is_a_short_write) {
-    ASSERT_TRUE(plugin.ready());
-    const bytes source = spread_bytes(256 * entry_size);
-    for (const std::int32_t count : {1, 256}) {
-        failing_stream full;
-        EXPECT_EQ(write(source.data(), count, full.stream()), 1) << count << " entries";
-    }
-    failing_stream full;
-    EXPECT_EQ(write(source.data(), 0, full.stream()), 0) << "an empty write asks for nothing";
-}
-
-TEST_P(palette_plugin, a_partial_write_is_reported_and_what_got_through_stays) {
-    ASSERT_TRUE(plugin.ready());
-    if (!size_limited_stream::available()) {
-        GTEST_SKIP() << "this platform has no file size limit to make a stream fall short";
-    }
-    const bytes source = spread_bytes(256 * entry_size);
-    const bytes expected = reference_triplets(GetParam(), source.data(), 256);
-    bytes got;
-    {
-        size_limited_stream limited(100);
-        EXPECT_EQ(write(source.data(), 256, limited.stream()), 1);
-        got = limited.contents();
-    }
-    EXPECT_EQ(got, bytes(expected.begin(), expected.begin() + 100));
 }
 
 TEST_P(palette_plugin, counts_beyond_the_staging_area_write_256_entries_and_report_the_shortfall) {
@@ -277,24 +208,5 @@ std::vector<const char *> word_format_names() {
 }
 
 INSTANTIATE_TEST_SUITE_P(exhaustive, word_formats, testing::ValuesIn(word_format_names()));
-
-TEST(colormap_word9, truncates_whatever_the_rounding_mode_and_leaves_it_as_it_was) {
-    loaded_plugin plugin("colormap_word9");
-    ASSERT_TRUE(plugin.ready());
-    const bytes source = {0x01, 0x23, 0x04, 0x56, 0x07, 0x00};
-    const bytes expected = {36, 72, 109, 145, 182, 218, 255, 0, 0};
-    const int original = std::fegetround();
-    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(mode), 0);
-        captured_stream out;
-        record_image record;
-        prepare_write(record, source.data(), 3, out.stream());
-        plugin.call(record);
-        const int after = std::fegetround();
-        std::fesetround(original);
-        EXPECT_EQ(after, mode);
-        EXPECT_EQ(out.contents(), expected) << "rounding mode " << mode;
-    }
-}
 
 }  // namespace

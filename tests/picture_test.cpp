@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The interleaved bitplane picture plug-in.
+// The interleaved bitplane picture plug-in: what plughost validate does not hold any plug-in to
+// (sizes and geometries beyond the contract's limits, a missing stream or source, how it reads
+// the record during a write), and its reads of the source under the memory checkers.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -132,21 +134,6 @@ TEST_F(picture_plugin, writes_each_line_once_without_its_gap_and_never_reads_a_g
     }
 }
 
-TEST_F(picture_plugin, without_gaps_the_output_is_the_source_written_line_by_line) {
-    ASSERT_TRUE(plugin.ready());
-    const geometry shape{40, 0, 8, 5};
-    const bytes picture = spread_bytes(40 * 8 * 5);
-    guarded_bytes source(picture.size());
-    std::memcpy(source.data(), picture.data(), picture.size());
-    captured_stream out;
-    stream_writes probe(plugin, out.stream());
-    EXPECT_EQ(write(shape, source.data(), out.stream()), 0);
-    EXPECT_EQ(out.contents(), picture);
-    EXPECT_EQ(size_of(shape), static_cast<std::int32_t>(picture.size()));
-    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
-    EXPECT_EQ(probe.writes().size(), 40u);
-}
-
 TEST_F(picture_plugin, empty_lines_issue_empty_writes_and_read_nothing) {
     ASSERT_TRUE(plugin.ready());
     guarded_bytes nothing(0);
@@ -173,35 +160,6 @@ TEST_F(picture_plugin, no_rows_or_no_planes_write_nothing) {
         ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
         EXPECT_TRUE(probe.writes().empty()) << shape;
     }
-}
-
-TEST_F(picture_plugin, a_stream_that_takes_nothing_fails_on_the_first_line) {
-    ASSERT_TRUE(plugin.ready());
-    const bytes picture = spread_bytes(60);
-    failing_stream full;
-    stream_writes probe(plugin, full.stream());
-    EXPECT_EQ(write({4, 2, 2, 5}, picture.data(), full.stream()), 1);
-    ASSERT_TRUE(probe.counted()) << "the block writes of a project plug-in are always seen";
-    EXPECT_EQ(probe.writes().size(), 1u);
-}
-
-TEST_F(picture_plugin, a_stream_that_fails_on_the_third_line_keeps_two_and_gets_no_fourth) {
-    ASSERT_TRUE(plugin.ready());
-    if (!size_limited_stream::available()) {
-        GTEST_SKIP() << "this platform has no file size limit to make a stream fall short";
-    }
-    const bytes picture = spread_bytes(30);
-    bytes got;
-    {
-        size_limited_stream limited(8);
-        stream_writes probe(plugin, limited.stream());
-        EXPECT_EQ(write({4, 2, 1, 5}, picture.data(), limited.stream()), 1);
-        got = limited.contents();
-        ASSERT_EQ(probe.writes().size(), 3u);
-        EXPECT_EQ(probe.writes()[2].returned, 0u);
-    }
-    const bytes expected = {picture[0], picture[1], picture[2], picture[3], picture[6], picture[7], picture[8], picture[9]};
-    EXPECT_EQ(got, expected);
 }
 
 TEST_F(picture_plugin, geometry_that_would_leave_any_described_source_fails_without_a_write) {

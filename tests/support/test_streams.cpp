@@ -32,14 +32,3 @@ captured_stream::captured_stream() : stream_(temporary_file()) {}
 captured_stream::~captured_stream() { std::fclose(stream_); }
 
 std::vector<unsigned char> captured_stream::contents() const { return stream_contents(stream_); }
-
-failing_stream::failing_stream() {
-    std::string failure;
-    stream_ = open_failing_stream(failure);
-    if (stream_ == nullptr) {
-        std::fprintf(stderr, "failing stream: %s\n", failure.c_str());
-        std::abort();
-    }
-}
-
-failing_stream::~failing_stream() { std::fclose(stream_); }

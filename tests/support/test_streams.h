@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Streams for the plug-ins to write to: one that keeps everything, and ones that fall short.
+// Streams for the plug-ins to write to: one that keeps everything, and one that calls back.
 #ifndef TEST_STREAMS_H
 #define TEST_STREAMS_H
 
@@ -21,41 +21,6 @@ public:
 
 private:
     FILE *stream_;
-};
-
-// An unbuffered stream on which every write fails and writes nothing.
-class failing_stream {
-public:
-    failing_stream();
-    ~failing_stream();
-    failing_stream(const failing_stream &) = delete;
-    failing_stream &operator=(const failing_stream &) = delete;
-
-    FILE *stream() const { return stream_; }
-
-private:
-    FILE *stream_;
-};
-
-// An unbuffered file that takes `limit` bytes and then no more: a write that crosses the limit
-// gets only the bytes below it through, and reports how many. The limit is the process's file
-// size limit, so no other regular file may be written while one of these exists. Where the
-// platform has no such limit it is not available, and the tests that need it are skipped.
-class size_limited_stream {
-public:
-    static bool available();
-    explicit size_limited_stream(std::size_t limit);
-    ~size_limited_stream();
-    size_limited_stream(const size_limited_stream &) = delete;
-    size_limited_stream &operator=(const size_limited_stream &) = delete;
-
-    FILE *stream() const { return stream_; }
-    std::vector<unsigned char> contents() const;
-
-private:
-    FILE *stream_;
-    unsigned long long previous_soft_limit_;
-    void (*previous_handler_)(int);
 };
 
 // An unbuffered stream that keeps what is written and calls `on_write` with the bytes of each
