@@ -941,6 +941,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "colormap_changes_rounding: leaves the floating-point settings as it found them and gives the same "
                          "results in every rounding mode: after CMD_WRITE_PALETTE, ",
                          " 1 failed", nullptr, false, "only x86's test plug-in sets the rounding mode by an instruction"},
+        // Its mode in every mode the host may have, not only in the one most hosts have.
+        validate_refusal{"forces_rounding_to_nearest", "colormap_forces_rounding_to_nearest",
+                         "colormap_forces_rounding_to_nearest: leaves the floating-point settings as it found them and gives "
+                         "the same results in every rounding mode: with rounding down, ",
+                         " 1 failed", nullptr, false, "only x86's test plug-in sets the rounding mode by an instruction"},
         validate_refusal{"depends_on_the_rounding_mode", "colormap_rounding",
                          "colormap_rounding: leaves the floating-point settings as it found them and gives the same results "
                          "in every rounding mode: with rounding down the results came out as ",

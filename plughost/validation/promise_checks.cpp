@@ -360,10 +360,16 @@ std::string check_floating_point(const subject &plugin, process_function process
         std::fenv_t saved;
         std::fegetenv(&saved);
         mode.enter();
+        const floating_point_settings entered = current_floating_point_settings();
         const std::vector<unsigned char> written = results(plugin, process, error);
+        const std::string change = settings_change(entered, current_floating_point_settings());
         std::fesetenv(&saved);
         if (written != expected) {
             return std::string("with ") + mode.name + " the results came out as " + differing(written, expected);
+        }
+        // A plug-in that sets the mode it needs leaves the one it found only where that is its own.
+        if (!change.empty()) {
+            return std::string("with ") + mode.name + ", " + change;
         }
     }
     return {};
