@@ -206,8 +206,6 @@ TEST_F(picture_plugin, a_missing_source_is_not_written_and_fails_unless_nothing_
     EXPECT_TRUE(out.contents().empty());
 }
 
-}  // namespace
-
 // The write reads the loop's fields anew on every pass, and each line its length and stream for
 // its write and its gap after it; only data once. A host that changes them during the call (which no host may do) shows it.
 struct changed_during_the_call {
@@ -264,3 +262,5 @@ TEST_F(picture_plugin, reads_the_geometry_anew_for_every_line_and_data_once) {
     }
     EXPECT_EQ(stream_contents(other.stream()), lines_at({{18, 4}})) << "the line after output changed went there";
 }
+
+}  // namespace

@@ -1053,6 +1053,11 @@ INSTANTIATE_TEST_SUITE_P(
                          " 1 failed", nullptr, false, "a DLL of mingw-w64's start-up code is built with msvcrt alone",
                          "colormap_constructor: runs nothing of its own at load or unload: its constructor list holds 2 "
                          "entries, where the start-up code's own are 1: code of its own runs at load\n"},
+        // A static object's destructor, registered for the unload, is the same finding as its constructor.
+        validate_refusal{"static_object", "colormap_static_object",
+                         "colormap_static_object: imports no function that the contract forbids a plug-in: it imports "
+                         "__cxa_atexit (loading and unloading a plug-in run nothing of its own)\n",
+                         " 1 failed", "validate reads what runs at load from an ELF file"},
         validate_refusal{"function_run_at_load", "colormap_init_function",
                          "colormap_init_function: runs nothing of its own at load or unload: the function that the loader "
                          "runs at load (DT_INIT) is not the start-up code's, which lies in its .init section: code of its own "

@@ -261,6 +261,8 @@ std::string check_imports(const subject &plugin, process_function) {
 // is each other import that a command may not call: a library that imports what the contract
 // forbids has linked in code that is no plug-in's (as mingw-w64 links its own sprintf, which
 // imports malloc and fputc and calls _errno), and the calls of that code are the same finding.
+// An import that registers code for the unload (__cxa_atexit, of a static object's destructor) is
+// code of its own at load, which the lists of such code in its file show too.
 std::vector<std::string> imported_causes(const subject &plugin) {
     const library_linkage &linkage = plugin.linkage;
     std::vector<std::string> causes;
@@ -274,6 +276,10 @@ std::vector<std::string> imported_causes(const subject &plugin) {
     add_calls_of(linkage.imports);
     for (const bundled_library &bundled : linkage.bundled) {
         add_calls_of(bundled.imports);
+    }
+    const std::vector<std::string> forbidden = forbidden_imports(linkage);
+    if (std::any_of(forbidden.begin(), forbidden.end(), [](const std::string &function) { return runs_at_load(function); })) {
+        causes.push_back(cause_of_load_code());
     }
     return causes;
 }
@@ -389,6 +395,8 @@ std::vector<std::string> loading_causes(const subject &) { return {cause_of_not_
 
 std::vector<std::string> export_causes(const subject &) { return {cause_of_exports()}; }
 
+std::vector<std::string> load_code_causes(const subject &) { return {cause_of_load_code()}; }
+
 std::string check_loading(const subject &plugin, process_function) {
     plugin_library library(plugin.path);
     if (!library.loaded()) {
@@ -423,8 +431,8 @@ const contract_check checks[] = {
      imported_causes, nullptr, true},
     {"thread-storage", "keeps no storage of each thread's own", applies::always, nullptr, true, false, check_thread_storage,
      nullptr, nullptr, true},
-    {"load-code", "runs nothing of its own at load or unload", applies::always, nullptr, true, false, check_load_code, nullptr,
-     nullptr, true},
+    {"load-code", "runs nothing of its own at load or unload", applies::always, nullptr, true, false, check_load_code,
+     load_code_causes, nullptr, true},
     {"describe", describe_title.c_str(), applies::always, nullptr, false, false, check_describe},
     {"unanswered", "codes it does not answer change nothing but error", applies::always, nullptr, false, false, check_unanswered},
     {"entry-size", "CMD_ENTRY_SIZE answers the entry size", applies::palette, nullptr, false, false, check_size_query},
@@ -513,6 +521,8 @@ std::string cause_of_kept_error() { return std::string(kept_error_cause); }
 std::string cause_of_exports() { return "exports"; }
 
 std::string cause_of_not_loading() { return "load"; }
+
+std::string cause_of_load_code() { return "load code"; }
 
 void met_cause(const subject &plugin, const std::string &cause) {
     if (plugin.causes_found != nullptr) {

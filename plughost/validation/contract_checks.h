@@ -97,6 +97,9 @@ std::string cause_of_output(const char *command);
 // compiler's that it needs), before the checks of any library meet them again.
 std::string cause_of_exports();
 std::string cause_of_not_loading();
+// The cause of a failure where code of its own runs at load or unload, found in its file by its
+// lists of such code or by an import that registers some.
+std::string cause_of_load_code();
 // The cause of a failure where a command it does not answer left `error` 1.
 std::string cause_of_kept_error();
 // The causes that a failure of `causes` stands for: each, and other bytes of a write than the

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char *stream_promise = "a plug-in only writes to its stream, with fwrite";
+constexpr const char *load_promise = "loading and unloading a plug-in run nothing of its own";
 
 struct forbidden {
     const char *promise;
@@ -288,7 +289,7 @@ const forbidden forbidden_by_promise[] = {
     {"a plug-in calls no function that it looks up as it runs",
      {"dlsym", "dlvsym", "dladdr", "dladdr1", "dlinfo", "dl_iterate_phdr", "GetProcAddress", "GetModuleHandleA",
       "GetModuleHandleW", "GetModuleHandleExA", "GetModuleHandleExW", "LdrGetProcedureAddress"}},
-    {"loading and unloading a plug-in run nothing of its own",
+    {load_promise,
      {"__cxa_atexit", "atexit", "_onexit", "__dllonexit", "at_quick_exit", "__cxa_thread_atexit", "__cxa_thread_atexit_impl",
       "pthread_atfork", "pthread_key_create", "TlsAlloc", "FlsAlloc"}},
 };
@@ -333,6 +334,11 @@ std::string described_imports(const std::vector<std::string> &functions) {
 bool uses_the_stream_otherwise(std::string_view function) {
     const char *promise = promise_broken_by(function);
     return promise != nullptr && std::string_view(promise) == stream_promise;
+}
+
+bool runs_at_load(std::string_view function) {
+    const char *promise = promise_broken_by(function);
+    return promise != nullptr && std::string_view(promise) == load_promise;
 }
 
 const char *promise_broken_by(std::string_view function) {

@@ -28,5 +28,7 @@ std::string described_imports(const std::vector<std::string> &functions);
 const char *promise_broken_by(std::string_view function);
 // Whether `function` uses a stream otherwise than by fwrite (fputc, ftell, glibc's __overflow).
 bool uses_the_stream_otherwise(std::string_view function);
+// Whether `function` has code run at load or unload (__cxa_atexit, TlsAlloc).
+bool runs_at_load(std::string_view function);
 
 #endif
