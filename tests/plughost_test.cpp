@@ -763,6 +763,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "block write a line: 1 line of 0 bytes with gaps of 0 came in 1 block write (1 x 0 bytes), not 1 "
                          "block write of 0 x 1 byte, one a line\n",
                          " 1 failed"},
+        // Lines left out are one finding: the writes of the others, which no stream cuts short,
+        // are that finding too.
+        validate_refusal{"ignores_planes", "image_ignores_planes",
+                         "image_ignores_planes: CMD_WRITE_PICTURE writes the lines without their gaps, one block write a "
+                         "line: ",
+                         " 1 failed"},
         // A crash in a write, of a read beyond the source where it ends, is the finding; the same
         // fault's other bytes, where the source goes on, are that finding too.
         validate_refusal{"gap_taken_before_the_line", "image_skips_the_gap_first",

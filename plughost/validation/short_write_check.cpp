@@ -88,14 +88,24 @@ struct short_write_run {
         record.settle();
         process(&block);
         std::vector<unsigned char> reached;
+        std::vector<block_write> writes;
         if (counting) {
             plugin.writes->take_all(stream);
             if (stream == out.stream()) {
                 out.take_written(reached);
             }
+            writes = plugin.writes->take(stream);
         }
         if (auto changed = record_change(plugin, record); !changed.empty()) {
             return words + ": " + changed;
+        }
+        const auto first_short =
+            std::find_if(writes.begin(), writes.end(), [](const block_write &each) { return each.returned < each.count; });
+        // Writes of fewer bytes than the contract's, none of which the stream cut short, are the
+        // finding, not the error they rightly leave 0.
+        if (counting && short_write && first_short == writes.end() && block.error == 0) {
+            met_cause(plugin, cause_of_output(command_name(block.command)));
+            return words + ": it came in " + described_writes(writes) + ", none of which fell short";
         }
         if (auto error = expect_error(block, short_write ? 1 : 0, "it"); !error.empty()) {
             if (!short_write) {
@@ -105,9 +115,6 @@ struct short_write_run {
         }
         if (counting) {
             // The first write that falls short is the last one.
-            const std::vector<block_write> writes = plugin.writes->take(stream);
-            const auto first_short =
-                std::find_if(writes.begin(), writes.end(), [](const block_write &each) { return each.returned < each.count; });
             if (first_short != writes.end() && first_short + 1 != writes.end()) {
                 return words + ": it came in " + described_writes(writes) + ", of which write " +
                        std::to_string(first_short - writes.begin() + 1) + " fell short: no write follows a short one";
