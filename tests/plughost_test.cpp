@@ -745,6 +745,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "write a line: 0 lines of 0 bytes with gaps of 0: error is 1 after a picture write, not 0\n  repeat "
                          "it: plughost validate --check picture-write --scenario line_bytes=0,line_gap=0,rows=1,planes=0 ",
                          " 1 failed"},
+        // Entries larger than validate writes with: refused in one finding, the checks that write not run.
+        validate_refusal{"wide_entries", "colormap_wide_entries",
+                         "colormap_wide_entries: CMD_ENTRY_SIZE answers the entry size: the entry size 100 is more than the 64 "
+                         "bytes of the largest entry that validate writes with; it refuses larger ones\n",
+                         " 1 failed, 4 not run (no entry size to write with, of 1 to 64 bytes, the cause of a failure above)"},
         // Each count's triplets are those that the whole palette gives its entries.
         validate_refusal{"decodes_its_tail_otherwise", "colormap_decodes_its_tail_otherwise",
                          "colormap_decodes_its_tail_otherwise: CMD_WRITE_PALETTE steps by its own entry size whatever "

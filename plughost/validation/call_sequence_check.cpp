@@ -279,7 +279,7 @@ std::string first_calls(const subject &plugin, process_function process, memory_
     }
     const std::optional<std::int32_t> entry_size = usable_entry_size(process);
     if (!entry_size) {
-        return no_usable_entry_size;
+        return no_entry_size_to_write_with(plugin);
     }
     first.entry_size = *entry_size;
     first.source = palette_source(reference_entries, first.entry_size, 11);

@@ -34,7 +34,6 @@ std::vector<std::int32_t> unanswered_codes(std::optional<plugin_kind> kind);
 
 // Entries of up to this many bytes are checked; a plug-in of larger ones is refused.
 constexpr std::size_t largest_entry = 64;
-constexpr const char *no_usable_entry_size = "no usable entry size to write with";
 
 // The palette plug-in's entry size where the checks can write with it: 1 to largest_entry.
 std::optional<std::int32_t> usable_entry_size(process_function process);

@@ -136,7 +136,13 @@ std::string check_size_query(const subject &plugin, process_function process) {
             return "CMD_ENTRY_SIZE is not answered";
         }
         if (block.entry_size < 1) {
+            met_cause(plugin, cause_of_entry_size());
             return "the entry size " + std::to_string(block.entry_size) + " is not positive";
+        }
+        if (static_cast<std::size_t>(block.entry_size) > largest_entry) {
+            met_cause(plugin, cause_of_entry_size());
+            return "the entry size " + std::to_string(block.entry_size) + " is more than the " + std::to_string(largest_entry) +
+                   " bytes of the largest entry that validate writes with; it refuses larger ones";
         }
         if (plugin.known != nullptr && block.entry_size != plugin.known->entry_size) {
             return "the entry size is " + std::to_string(block.entry_size) + ", not " + std::to_string(plugin.known->entry_size);
@@ -153,7 +159,7 @@ std::string check_size_query(const subject &plugin, process_function process) {
 std::string check_palette_write(const subject &plugin, process_function process) {
     const std::optional<std::int32_t> usable = usable_entry_size(process);
     if (!usable) {
-        return no_usable_entry_size;
+        return no_entry_size_to_write_with(plugin);
     }
     const std::int32_t entry_size = *usable;
     // The word formats are checked over every word, the others over a spread of entries.
@@ -523,6 +529,13 @@ std::string cause_of_exports() { return "exports"; }
 std::string cause_of_not_loading() { return "load"; }
 
 std::string cause_of_load_code() { return "load code"; }
+
+std::string cause_of_entry_size() { return "entry size"; }
+
+std::string no_entry_size_to_write_with(const subject &plugin) {
+    met_cause(plugin, cause_of_entry_size());
+    return "no entry size to write with, of 1 to " + std::to_string(largest_entry) + " bytes";
+}
 
 void met_cause(const subject &plugin, const std::string &cause) {
     if (plugin.causes_found != nullptr) {

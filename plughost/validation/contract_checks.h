@@ -100,6 +100,11 @@ std::string cause_of_not_loading();
 // The cause of a failure where code of its own runs at load or unload, found in its file by its
 // lists of such code or by an import that registers some.
 std::string cause_of_load_code();
+// The cause of a failure where the plug-in answers no entry size that validate writes with (1 to
+// largest_entry), which the check of the entry size finds; and the reason of a check that needs
+// one, that cause noted.
+std::string cause_of_entry_size();
+std::string no_entry_size_to_write_with(const subject &plugin);
 // The cause of a failure where a command it does not answer left `error` 1.
 std::string cause_of_kept_error();
 // The causes that a failure of `causes` stands for: each, and other bytes of a write than the

@@ -26,6 +26,9 @@
 namespace {
 
 constexpr std::int32_t entries = 16;
+// Bytes an entry in the sources of the writes made before the entry size is known: room for
+// entries larger than the checks take, which they read before the checks refuse them.
+constexpr std::size_t room_an_entry = 4096;
 
 // The bytes of one write through `out`, which serves a check's writes in turn (on Windows a
 // memory stream is a temporary file, which takes a while to make).
@@ -169,11 +172,12 @@ std::string check_palette_stride(const subject &plugin, process_function process
     // One scenario alone: its entry size, then it.
     if (plugin.scenarios.only) {
         const std::optional<std::int32_t> size = usable_entry_size(process);
-        return size ? counts_at_the_pages(plugin, process, out, *size) : no_usable_entry_size;
+        return size ? counts_at_the_pages(plugin, process, out, *size) : no_entry_size_to_write_with(plugin);
     }
-    // The source ends where an inaccessible page begins; it holds the entries of any entry size
-    // the check takes.
-    guarded_bytes source(entries * largest_entry);
+    // The source ends where an inaccessible page begins; it holds the entries of any entry size,
+    // and begins within a page, so that a read before the entries is the finding of the scenarios
+    // at the pages, which name it.
+    guarded_bytes source(entries * room_an_entry + 1);
     const std::vector<unsigned char> bytes = spread_bytes(source.size(), 11);
     std::memcpy(source.data(), bytes.data(), bytes.size());
     // The source is only read: its pages take no writes.
@@ -183,7 +187,7 @@ std::string check_palette_stride(const subject &plugin, process_function process
     const std::vector<unsigned char> first = palette_write(out, process, source.data(), entries, INT_MIN, error);
     const std::optional<std::int32_t> usable = usable_entry_size(process);
     if (!usable) {
-        return no_usable_entry_size;
+        return no_entry_size_to_write_with(plugin);
     }
     const std::int32_t size = *usable;
     const std::vector<unsigned char> expected = palette_write(out, process, bytes.data(), entries, size, error);
@@ -300,13 +304,14 @@ std::vector<unsigned char> results(const subject &plugin, process_function proce
 std::string check_record_end(const subject &plugin, process_function process) {
     guarded_pages page(1);
     auto *block = new (page.start() + page.size() - sizeof(process_block)) process_block{};
-    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 19);
+    const std::vector<unsigned char> source = spread_bytes(entries * room_an_entry, 19);
     memory_stream out;
     return each_command(plugin, process, *block, source.data(), out.stream());
 }
 
 std::string check_kept_pointers(const subject &plugin, process_function process) {
-    guarded_pages first_record(1), first_source(1);
+    const std::size_t source_pages = (entries * room_an_entry + guarded_pages::page_size() - 1) / guarded_pages::page_size();
+    guarded_pages first_record(1), first_source(source_pages);
     const std::vector<unsigned char> bytes = spread_bytes(first_source.size(), 23);
     std::memcpy(first_source.start(), bytes.data(), bytes.size());
     memory_stream first_out;
@@ -323,7 +328,7 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
     }
     // The first calls' record and source are the host's again: no access to them from here on.
     first_record.forbid(0, 1);
-    first_source.forbid(0, 1);
+    first_source.forbid(0, source_pages);
     process_block block{};
     memory_stream out;
     return each_command(plugin, process, block, bytes.data(), out.stream(), [&](const char *during) {
@@ -342,7 +347,7 @@ std::string check_kept_pointers(const subject &plugin, process_function process)
 
 std::string check_floating_point(const subject &plugin, process_function process) {
     const floating_point_settings found_as = current_floating_point_settings();
-    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 29);
+    const std::vector<unsigned char> source = spread_bytes(entries * room_an_entry, 29);
     memory_stream out;
     process_block block{};
     if (std::string found = each_command(plugin, process, block, source.data(), out.stream(),
@@ -377,7 +382,7 @@ std::string check_floating_point(const subject &plugin, process_function process
 
 std::string check_signals(const subject &plugin, process_function process) {
     const std::vector<signal_disposition> found_as = current_signal_dispositions();
-    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 47);
+    const std::vector<unsigned char> source = spread_bytes(entries * room_an_entry, 47);
     memory_stream out;
     process_block block{};
     return each_command(plugin, process, block, source.data(), out.stream(), [&](const char *during) {
@@ -493,7 +498,7 @@ const untouched_field untouched_fields[] = {
 
 std::string check_untouched_fields(const subject &plugin, process_function process) {
     const plugin_kind kind = plugin.kind.value_or(plugin_kind::palette);
-    const std::vector<unsigned char> source = spread_bytes(entries * largest_entry, 29);
+    const std::vector<unsigned char> source = spread_bytes(entries * room_an_entry, 29);
     memory_stream out;
     // The fields in turns of as many as there are watchpoints, every command in each turn.
     constexpr std::size_t field_count = std::size(untouched_fields);

@@ -212,7 +212,7 @@ std::string check_short_write(const subject &plugin, process_function process) {
     if (plugin.kind == plugin_kind::palette) {
         const std::optional<std::int32_t> entry_size = usable_entry_size(process);
         if (!entry_size) {
-            return no_usable_entry_size;
+            return no_entry_size_to_write_with(plugin);
         }
         each = [&run, size = *entry_size](const scenario &numbers) { return palette_scenario(run, numbers, size); };
     } else {
