@@ -75,8 +75,8 @@ private:
 };
 
 // One finding for each cause: a check that fails for a cause that an earlier check failed for (a
-// call of a forbidden function, a hang, a crash, and what a crash implies) did not run, as far as
-// the report goes.
+// call of a forbidden function, a hang, a crash, and what such a cause stands for besides) did not
+// run, as far as the report goes.
 class causes_found {
 public:
     finding judged(const check_outcome &outcome) {
