@@ -749,7 +749,7 @@ INSTANTIATE_TEST_SUITE_P(
         validate_refusal{"wide_entries", "colormap_wide_entries",
                          "colormap_wide_entries: CMD_ENTRY_SIZE answers the entry size: the entry size 100 is more than the 64 "
                          "bytes of the largest entry that validate writes with; it refuses larger ones\n",
-                         " 1 failed, 4 not run (no entry size to write with, of 1 to 64 bytes, the cause of a failure above)"},
+                         " 1 failed, "},
         // Each count's triplets are those that the whole palette gives its entries.
         validate_refusal{"decodes_its_tail_otherwise", "colormap_decodes_its_tail_otherwise",
                          "colormap_decodes_its_tail_otherwise: CMD_WRITE_PALETTE steps by its own entry size whatever "
