@@ -161,9 +161,11 @@ scenario shrunk(const scenario_family &family, scenario failing, const std::func
         failing = simpler;
         return true;
     };
-    for (bool simpler_found = true; simpler_found && tries < most_tries;) {
-        simpler_found = false;
-        for (std::size_t k = 0; k < failing.size() && tries < most_tries; ++k) {
+    // A number is settled once it was tried with the others as they end: in a round, each after
+    // the last one that changed was, and so was that one, so the next round tries those before it.
+    for (std::size_t unsettled = failing.size(); unsettled > 0 && tries < most_tries;) {
+        std::size_t last_changed = 0;
+        for (std::size_t k = 0; k < unsettled && tries < most_tries; ++k) {
             const scenario_parameter &parameter = family.parameters[k];
             const std::int64_t simplest = std::clamp<std::int64_t>(0, parameter.least, parameter.most);
             const std::int64_t from = failing[k];
@@ -171,7 +173,7 @@ scenario shrunk(const scenario_family &family, scenario failing, const std::func
                 continue;
             }
             if (still_fails(k, simplest)) {
-                simpler_found = true;
+                last_changed = k;
                 continue;
             }
             // Between a value that passes and one that fails, halving the distance.
@@ -182,8 +184,11 @@ scenario shrunk(const scenario_family &family, scenario failing, const std::func
                     passing = middle;
                 }
             }
-            simpler_found = simpler_found || failing[k] != from;
+            if (failing[k] != from) {
+                last_changed = k;
+            }
         }
+        unsettled = last_changed;
     }
     return failing;
 }
