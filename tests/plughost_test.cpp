@@ -883,8 +883,8 @@ INSTANTIATE_TEST_SUITE_P(
                          " (after the scenarios before it; alone it passes)\n  repeat it: plughost validate --check "
                          "short-write "},
         // So is one that only a long run meets.
-        validate_refusal{"runs_out_after_many_calls", "image_runs_out_of_writes",
-                         "image_runs_out_of_writes: calls of every command in any order, with anything in the fields they do "
+        validate_refusal{"runs_out_after_many_calls", "image_runs_out_of_room",
+                         "image_runs_out_of_room: calls of every command in any order, with anything in the fields they do "
                          "not read, answer as the first ones did: call ",
                          " 1 failed"},
         validate_refusal{"misses_a_partial_write", "colormap_misses_partial_writes",
