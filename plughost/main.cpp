@@ -13,6 +13,7 @@
 #include "base/suggestion.h"
 #include "commands/commands.h"
 #include "protocol/child_protocol.h"
+#include "system/child_process.h"
 #include "system/console.h"
 
 namespace {
@@ -80,10 +81,17 @@ int run(const command &chosen, const std::vector<std::string> &words) {
     }
 }
 
+// The words of a copy of this program that run_self made, run as a start with them runs them.
+int run_copy(const std::vector<std::string> &words) {
+    const command *chosen = words.empty() ? nullptr : find_command(words[0]);
+    return chosen == nullptr ? exit_usage : run(*chosen, {words.begin() + 1, words.end()});
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     prepare_standard_streams();
+    set_copy_entry(run_copy);
     const std::vector<std::string> words = command_line_words(argc, argv);
     if (words.empty()) {
         return usage(std::cerr);

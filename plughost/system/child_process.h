@@ -45,6 +45,13 @@ child_outcome run_program(const std::string &program, const std::vector<std::str
 // The same for this program, with a result channel.
 child_outcome run_self(const std::vector<std::string> &words, double timeout_seconds);
 
+// What a copy of this program does with its words, as its main would: main sets it first. On
+// POSIX run_self's copy is then this process copied as it stands (fork), which calls it and
+// starts no program (far cheaper, most of all under an emulator), so run_self is called there
+// from a process of one thread, as list and validate are; elsewhere the copy is this program
+// started again.
+void set_copy_entry(int (*entry)(const std::vector<std::string> &words));
+
 // In a copy of this program started by run_self: sends `bytes` to the parent on the result
 // channel. False where there is no such channel. A child answers once: a later call sends nothing
 // (what the plug-in's code does as the process ends, such as a forbidden call or a crash as it

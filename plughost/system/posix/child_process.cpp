@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio_ext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "system/child_process.h"
@@ -23,6 +25,48 @@ struct pipe_ends {
     int read = -1;
     int write = -1;
 };
+
+int (*copy_entry)(const std::vector<std::string> &words) = nullptr;
+
+// In the copy fork made: the process as a start of this program would leave it, with the channels
+// on 1, 2 and 3, before the copy's words run. What the parent's streams held unwritten, and
+// whether a write of theirs failed, is the parent's: the copy drops both from its standard output
+// and error, and ends without writing any other stream.
+[[noreturn]] void run_copy(const std::vector<std::string> &words, const pipe_ends (&channels)[3]) {
+    for (FILE *stream : {stdout, stderr}) {
+        __fpurge(stream);
+        clearerr(stream);
+    }
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
+    dup2(channels[0].write, 1);
+    dup2(channels[1].write, 2);
+    dup2(channels[2].write, result_descriptor);
+    // (On kernels before close_range: the first 1024, more than this program ever opens.)
+    if (close_range(result_descriptor + 1, ~0U, 0) != 0) {
+        for (int descriptor = result_descriptor + 1; descriptor < 1024; ++descriptor) {
+            close(descriptor);
+        }
+    }
+    // A start of a program handles each signal that was caught by default, on no signal stack.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        struct sigaction was {};
+        if (sigaction(signal_number, nullptr, &was) == 0 && (was.sa_flags & SA_SIGINFO) == 0 &&
+            (was.sa_handler == SIG_DFL || was.sa_handler == SIG_IGN)) {
+            continue;
+        }
+        struct sigaction by_default {};
+        by_default.sa_handler = SIG_DFL;
+        sigaction(signal_number, &by_default, nullptr);
+    }
+    stack_t no_stack{};
+    no_stack.ss_flags = SS_DISABLE;
+    sigaltstack(&no_stack, nullptr);
+    const int status = copy_entry(words);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
 
 bool open_pipe(pipe_ends &ends, std::string &why) {
     int both[2];
@@ -50,24 +94,33 @@ child_outcome run_child(const std::string &program, const std::vector<std::strin
             return outcome;
         }
     }
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (std::string &word : all) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, channels[0].write, 1);
-    posix_spawn_file_actions_adddup2(&actions, channels[1].write, 2);
-    if (with_results) {
-        posix_spawn_file_actions_adddup2(&actions, channels[2].write, result_descriptor);
-    }
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    if (with_results && copy_entry != nullptr) {
+        child = fork();
+        if (child == 0) {
+            run_copy(words, channels);
+        }
+        spawned = child < 0 ? errno : 0;
+    } else {
+        std::vector<std::string> all = {program};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char *> argv;
+        for (std::string &word : all) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, channels[0].write, 1);
+        posix_spawn_file_actions_adddup2(&actions, channels[1].write, 2);
+        if (with_results) {
+            posix_spawn_file_actions_adddup2(&actions, channels[2].write, result_descriptor);
+        }
+        spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     for (int c = 0; c < count; ++c) {
         close(channels[c].write);
     }
@@ -145,6 +198,8 @@ child_outcome run_child(const std::string &program, const std::vector<std::strin
     }
     return outcome;
 }
+
+void set_copy_entry(int (*entry)(const std::vector<std::string> &words)) { copy_entry = entry; }
 
 void become_isolated_child() {}
 

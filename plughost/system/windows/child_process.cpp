@@ -174,6 +174,9 @@ child_outcome run_child(const std::string &program, const std::vector<std::strin
     return outcome;
 }
 
+// A copy is this program started again, whose main runs it.
+void set_copy_entry(int (*)(const std::vector<std::string> &)) {}
+
 void become_isolated_child() {
     // A crash ends this process with its exception code at once: no dialog, no debugger.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
