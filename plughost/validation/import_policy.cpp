@@ -299,6 +299,12 @@ const forbidden forbidden_by_promise[] = {
 constexpr const char *unnamed_import =
     "an import by ordinal alone, which names no function that validate can judge or watch: a plug-in imports by name";
 
+// Whether `function` breaks `promise`, one of the table's.
+bool breaks(std::string_view function, const char *promise) {
+    const char *broken = promise_broken_by(function);
+    return broken != nullptr && std::string_view(broken) == promise;
+}
+
 }  // namespace
 
 std::vector<std::string> forbidden_imports(const library_linkage &linkage) {
@@ -331,15 +337,9 @@ std::string described_imports(const std::vector<std::string> &functions) {
     return text;
 }
 
-bool uses_the_stream_otherwise(std::string_view function) {
-    const char *promise = promise_broken_by(function);
-    return promise != nullptr && std::string_view(promise) == stream_promise;
-}
+bool uses_the_stream_otherwise(std::string_view function) { return breaks(function, stream_promise); }
 
-bool runs_at_load(std::string_view function) {
-    const char *promise = promise_broken_by(function);
-    return promise != nullptr && std::string_view(promise) == load_promise;
-}
+bool runs_at_load(std::string_view function) { return breaks(function, load_promise); }
 
 const char *promise_broken_by(std::string_view function) {
     if (function.starts_with('#')) {
